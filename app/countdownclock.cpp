@@ -1,0 +1,99 @@
+#include "countdownclock.h"
+
+#include "clockview.h"
+#include "globals.h"
+
+namespace {
+
+QString twoDigits(qint32 value)
+{
+    return QString::number(value).rightJustified(2, u'0');
+}
+
+} // namespace
+
+QString FormatTime(qint32 seconds)
+{
+    return twoDigits(seconds / 3600) + u':' + twoDigits((seconds / 60) % 60) + u':'
+           + twoDigits(seconds % 60);
+}
+
+CountdownClock::CountdownClock(ClockView &view)
+    : m_view(view)
+{}
+
+bool CountdownClock::isTimeUp() const
+{
+    return m_timeText == QStringView(TimeUpText);
+}
+
+void CountdownClock::showIcon(const char16_t *icon)
+{
+    m_startPauseIcon = QString::fromUtf16(icon);
+    m_view.ShowStartPauseIcon(m_startPauseIcon);
+}
+
+void CountdownClock::pause()
+{
+    m_timerEnabled = false;
+    m_view.SetTimerEnabled(false);
+    showIcon(PlayIcon);
+}
+
+void CountdownClock::ToggleStartPause()
+{
+    m_timerEnabled = !m_timerEnabled;
+    m_view.SetTimerEnabled(m_timerEnabled);
+    if (m_timerEnabled) {
+        // After time-up a start begins the preset again; the text stays until the first tick.
+        if (isTimeUp())
+            m_remainingSeconds = PresetSeconds;
+        showIcon(PauseIcon);
+    } else {
+        showIcon(PlayIcon);
+    }
+}
+
+void CountdownClock::ResetCount()
+{
+    if (m_timerEnabled)
+        pause();
+    m_remainingSeconds = PresetSeconds;
+    m_timeText = FormatTime(m_remainingSeconds);
+    m_view.ShowTimeText(m_timeText);
+    m_view.DrawTime();
+}
+
+void CountdownClock::Tick()
+{
+    m_remainingSeconds = qMax(m_remainingSeconds - 1, 0);
+    m_timeText = FormatTime(m_remainingSeconds);
+    m_view.ShowTimeText(m_timeText);
+    if (m_remainingSeconds <= 0) {
+        pause();
+        m_timeText = QString::fromUtf16(TimeUpText);
+        m_view.ShowTimeText(m_timeText);
+        m_view.SetAlarm(true);
+    }
+    m_view.DrawTime();
+}
+
+CountdownClock::SetTimeTexts CountdownClock::OpenSetTime()
+{
+    SetTimeTexts texts{twoDigits(PresetSeconds / 3600), twoDigits((PresetSeconds / 60) % 60)};
+    if (m_timerEnabled)
+        pause();
+    return texts;
+}
+
+void CountdownClock::TakePreset()
+{
+    m_remainingSeconds = PresetSeconds;
+    m_view.DrawTime();
+}
+
+void CountdownClock::SetTimeText(const QString &text)
+{
+    m_timeText = text;
+    m_view.ShowTimeText(m_timeText);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class ClockView;
+
+inline constexpr char16_t TimeUpText[] = u"时间到！";
+inline constexpr char16_t PlayIcon[] = u"line,12,10,12,26,2|line,12,10,26,18,2|line,12,26,26,18,2";
+inline constexpr char16_t PauseIcon[] = u"line,14,10,14,26,2|line,22,10,22,26,2";
+inline constexpr int TickPeriodMs = 1000;
+
+// hh:mm:ss, each part with at least two digits; the hours keep all of theirs. n >= 0.
+QString FormatTime(qint32 seconds);
+
+// The countdown without any window: what is left, whether the timer runs, the time text and
+// the start/pause icon. Everything to be shown goes out through the view, in a fixed order.
+// It counts exactly one second per Tick and never reads the system time.
+class CountdownClock
+{
+public:
+    struct SetTimeTexts
+    {
+        QString hours;
+        QString minutes;
+    };
+
+    explicit CountdownClock(ClockView &view);
+
+    void ToggleStartPause();
+    void ResetCount();
+    void Tick();
+    // Pauses a running count and gives the dialog the last preset, not the time left.
+    SetTimeTexts OpenSetTime();
+    void TakePreset();
+    void SetTimeText(const QString &text);
+
+    qint32 RemainingSeconds() const { return m_remainingSeconds; }
+    bool TimerEnabled() const { return m_timerEnabled; }
+    const QString &TimeText() const { return m_timeText; }
+    const QString &StartPauseIcon() const { return m_startPauseIcon; }
+    bool isTimeUp() const;
+
+private:
+    void pause();
+    void showIcon(const char16_t *icon);
+
+    ClockView &m_view;
+    qint32 m_remainingSeconds = 0;
+    bool m_timerEnabled = false;
+    QString m_timeText = QStringLiteral("00:00:00");
+    QString m_startPauseIcon = QString::fromUtf16(PlayIcon);
+};

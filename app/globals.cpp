@@ -1,0 +1,3 @@
+#include "globals.h"
+
+qint32 PresetSeconds = 0;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QWidget>
+
+class PictureBox;
+
+// The self-drawn icon button of both windows: a face (ellipse, rectangle or rounded
+// rectangle) with an icon from DrawingCommand, in normal or hover colours. Colours are in
+// COLORREF layout (0x00BBGGRR). Click comes when any mouse button goes down on the face,
+// Hover at every pointer move over it.
+class sGraphicsButton : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(qint32 BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(qint32 ButtonColorNormal READ ButtonColorNormal WRITE setButtonColorNormal)
+    Q_PROPERTY(qint32 ButtonColorHover READ ButtonColorHover WRITE setButtonColorHover)
+    Q_PROPERTY(qint32 DrawingColorNormal READ DrawingColorNormal WRITE setDrawingColorNormal)
+    Q_PROPERTY(qint32 DrawingColorHover READ DrawingColorHover WRITE setDrawingColorHover)
+    Q_PROPERTY(qint16 FilletRadius READ FilletRadius WRITE setFilletRadius)
+    Q_PROPERTY(qint32 ButtonShape READ ButtonShape WRITE setButtonShape)
+    Q_PROPERTY(QString DrawingCommand READ DrawingCommand WRITE setDrawingCommand)
+
+public:
+    explicit sGraphicsButton(QWidget *parent = nullptr);
+    ~sGraphicsButton() override;
+
+    // Drops the hover look; always repaints.
+    void Release();
+
+    qint32 BackColor() const { return m_backColor; }
+    void setBackColor(qint32 colour);
+    qint32 ButtonColorNormal() const { return m_buttonColorNormal; }
+    void setButtonColorNormal(qint32 colour);
+    qint32 ButtonColorHover() const { return m_buttonColorHover; }
+    void setButtonColorHover(qint32 colour);
+    qint32 DrawingColorNormal() const { return m_drawingColorNormal; }
+    void setDrawingColorNormal(qint32 colour);
+    qint32 DrawingColorHover() const { return m_drawingColorHover; }
+    void setDrawingColorHover(qint32 colour);
+    qint16 FilletRadius() const { return m_filletRadius; }
+    void setFilletRadius(qint16 radius);
+    qint32 ButtonShape() const { return m_buttonShape; }
+    void setButtonShape(qint32 shape);
+    QString DrawingCommand() const { return m_drawingCommand; }
+    void setDrawingCommand(const QString &command);
+
+    bool Hovered() const { return m_hovered; }
+    PictureBox *picButton() const { return m_picButton; }
+
+    // Stored properties: keys matched without regard to case, missing keys read as defaults,
+    // values taken as they are (no corrections, no notifications), then one repaint.
+    void readProperties(const QJsonObject &stored);
+    // Writes the eight values; those equal to their default are left out.
+    QJsonObject writeProperties() const;
+
+    // Sets the size in twips (15 to the pixel) under the resize rule: at least 420 twips,
+    // square, the larger side wins.
+    void resizeTwips(int widthTwips, int heightTwips);
+
+Q_SIGNALS:
+    void Click();
+    void Hover();
+    // The host's "property changed" notice, with the property's name ("BackColor", ...).
+    void propertyChanged(const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void PaintButton();
+    void RunDrawingCommand();
+    void propertyWritten(const char *name);
+
+    quint32 m_gdipToken = 0;
+    qint32 m_backColor = 0x00F0F0F0;
+    qint32 m_buttonColorNormal = 0x00FFFFFF;
+    qint32 m_buttonColorHover = 0x00C0C0C0;
+    qint32 m_drawingColorNormal = 0;
+    qint32 m_drawingColorHover = 0x00FFFFFF;
+    qint16 m_filletRadius = 0;
+    qint32 m_buttonShape = 0;
+    QString m_drawingCommand;
+    bool m_hovered = false;
+    PictureBox *m_picButton = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+// Modal message boxes. Every message of the program goes through ShowMessageBox, so a test can
+// install a handler that records the request instead of blocking on a dialog.
+
+inline constexpr char16_t ApplicationTitle[] = u"Tidewell";
+
+namespace MessageStyle {
+// The style word: buttons in the low bits, the icon in bits 4 to 6.
+inline constexpr qint32 OkOnly = 0;
+inline constexpr qint32 Critical = 16;
+inline constexpr qint32 Question = 32;
+inline constexpr qint32 Exclamation = 48;
+inline constexpr qint32 Information = 64;
+} // namespace MessageStyle
+
+enum class MessageIcon { None, Critical, Question, Exclamation, Information };
+
+struct MessageBoxRequest
+{
+    MessageIcon icon = MessageIcon::None;
+    qint32 buttons = MessageStyle::OkOnly;
+    QString caption;
+    QString text;
+};
+
+using MessageBoxHandler = std::function<void(const MessageBoxRequest &)>;
+
+// Shows text modally and returns once it is dismissed. An empty caption means the
+// application's title.
+void ShowMessageBox(const QString &text, qint32 style = MessageStyle::OkOnly,
+                    const QString &caption = QString());
+
+// Replaces the dialog by handler; an empty handler puts the real dialog back.
+void SetMessageBoxHandler(MessageBoxHandler handler);

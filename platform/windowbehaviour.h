@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// Stacking and moving of the program's top-level windows. They check nothing and report
+// nothing; a window system that refuses leaves the window as it was.
+
+// Puts form into the topmost band and raises and activates it, keeping place and size. Changes
+// the live native window; never hides or re-creates it.
+void SetTopmost(QWidget *form);
+// Takes form out of the topmost band, leaving it above the ordinary windows and active.
+void ClearTopmost(QWidget *form);
+// Starts an interactive move of form, called from a mouse press: the window manager's own move
+// where it takes it, otherwise the window follows the pointer until the button is released.
+void DragWindow(QWidget *form);
+// Keeps form off the taskbar and pager (_NET_WM_STATE_SKIP_TASKBAR on X11).
+void SetSkipTaskbar(QWidget *form);

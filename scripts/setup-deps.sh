@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tidewell needs to build, run and test, if any are missing.
+# Quiet when everything is there already.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config make
+    qt6-base-dev libsdl2-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
+    # the fonts the windows fall back to, and one with localized family names for tests
+    fonts-noto-cjk fonts-wqy-microhei
+    # a real display, a window manager, input and screenshots for the end-to-end tests
+    xvfb xauth openbox xdotool x11-utils x11-apps wmctrl imagemagick
+    # a sound server with a null sink, and tools to make and measure sound
+    pulseaudio pulseaudio-utils sox
+    # formatting check and the fuzzers
+    clang-format clang libclang-rt-14-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

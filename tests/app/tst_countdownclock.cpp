@@ -1,0 +1,256 @@
+#include "clockview.h"
+#include "countdownclock.h"
+#include "globals.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records every view call in order, with icons named instead of spelled out.
+class RecordingView : public ClockView
+{
+public:
+    QStringList calls;
+
+    void ShowTimeText(const QString &text) override { calls << u"text "_s + text; }
+    void ShowStartPauseIcon(const QString &command) override
+    {
+        calls << u"icon "_s + iconName(command);
+    }
+    void SetTimerEnabled(bool enabled) override
+    {
+        calls << (enabled ? u"timer on"_s : u"timer off"_s);
+    }
+    void DrawTime() override { calls << u"draw"_s; }
+    void SetAlarm(bool on) override { calls << (on ? u"alarm on"_s : u"alarm off"_s); }
+
+    static QString iconName(const QString &command)
+    {
+        if (command == QStringView(PlayIcon))
+            return u"play"_s;
+        if (command == QStringView(PauseIcon))
+            return u"pause"_s;
+        return command;
+    }
+};
+
+void run(CountdownClock &clock, const QStringList &operations)
+{
+    for (const QString &operation : operations) {
+        if (operation == u"toggle")
+            clock.ToggleStartPause();
+        else if (operation == u"tick")
+            clock.Tick();
+        else if (operation.startsWith(u"ticks "))
+            for (int i = operation.mid(6).toInt(); i > 0; --i)
+                clock.Tick();
+        else if (operation == u"reset")
+            clock.ResetCount();
+        else if (operation == u"take")
+            clock.TakePreset();
+        else if (operation == u"open")
+            clock.OpenSetTime();
+        else if (operation.startsWith(u"preset "))
+            PresetSeconds = operation.mid(7).toInt();
+        else if (operation.startsWith(u"settext "))
+            clock.SetTimeText(operation.mid(8));
+        else
+            QFAIL(qPrintable(u"unknown operation "_s + operation));
+    }
+}
+
+const QString timeUp = QString::fromUtf16(TimeUpText);
+
+} // namespace
+
+class TestCountdownClock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { PresetSeconds = 0; }
+
+    void formatTime_data();
+    void formatTime();
+    void startValues();
+    void operations_data();
+    void operations();
+    void openSetTime_data();
+    void openSetTime();
+    void countsOnePerTick();
+};
+
+void TestCountdownClock::formatTime_data()
+{
+    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 0 << u"00:00:00"_s;
+    QTest::newRow("seconds only") << 59 << u"00:00:59"_s;
+    QTest::newRow("one minute") << 60 << u"00:01:00"_s;
+    QTest::newRow("all parts") << 3661 << u"01:01:01"_s;
+    QTest::newRow("dialog maximum") << 86340 << u"23:59:00"_s;
+    QTest::newRow("a day") << 86400 << u"24:00:00"_s;
+    QTest::newRow("three-digit hours") << 360000 << u"100:00:00"_s;
+    QTest::newRow("largest") << 2147483647 << u"596523:14:07"_s;
+}
+
+void TestCountdownClock::formatTime()
+{
+    QFETCH(qint32, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(FormatTime(seconds), text);
+}
+
+void TestCountdownClock::startValues()
+{
+    RecordingView view;
+    CountdownClock clock(view);
+    QCOMPARE(clock.RemainingSeconds(), 0);
+    QCOMPARE(clock.TimerEnabled(), false);
+    QCOMPARE(clock.TimeText(), u"00:00:00"_s);
+    QCOMPARE(clock.StartPauseIcon(), QString::fromUtf16(PlayIcon));
+    QVERIFY(view.calls.isEmpty());
+}
+
+void TestCountdownClock::operations_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("action");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<qint32>("remaining");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("start from program start")
+            << QStringList() << QStringList{u"toggle"_s}
+            << QStringList{u"timer on"_s, u"icon pause"_s} << 0 << true << u"00:00:00"_s;
+    QTest::newRow("first tick after start at zero is time-up")
+            << QStringList{u"toggle"_s} << QStringList{u"tick"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
+    QTest::newRow("tick from 1 shows zero then time-up, one draw")
+            << QStringList{u"preset 1"_s, u"reset"_s, u"toggle"_s} << QStringList{u"tick"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
+    QTest::newRow("tick above zero")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"tick"_s}
+            << QStringList{u"text 00:04:59"_s, u"draw"_s} << 299 << true << u"00:04:59"_s;
+    QTest::newRow("pause keeps the count")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s, u"tick"_s}
+            << QStringList{u"toggle"_s} << QStringList{u"timer off"_s, u"icon play"_s} << 299
+            << false << u"00:04:59"_s;
+    QTest::newRow("start again goes on without reload")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s, u"tick"_s, u"toggle"_s}
+            << QStringList{u"toggle"_s, u"tick"_s}
+            << QStringList{u"timer on"_s, u"icon pause"_s, u"text 00:04:58"_s, u"draw"_s} << 298
+            << true << u"00:04:58"_s;
+    QTest::newRow("start after time-up reloads the preset, text stays")
+            << QStringList{u"toggle"_s, u"tick"_s, u"preset 300"_s} << QStringList{u"toggle"_s}
+            << QStringList{u"timer on"_s, u"icon pause"_s} << 300 << true << timeUp;
+    QTest::newRow("first tick after a start from time-up")
+            << QStringList{u"toggle"_s, u"tick"_s, u"preset 300"_s, u"toggle"_s}
+            << QStringList{u"tick"_s} << QStringList{u"text 00:04:59"_s, u"draw"_s} << 299 << true
+            << u"00:04:59"_s;
+    QTest::newRow("reset while running")
+            << QStringList{u"preset 600"_s, u"reset"_s, u"toggle"_s, u"tick"_s}
+            << QStringList{u"reset"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s, u"text 00:10:00"_s, u"draw"_s} << 600
+            << false << u"00:10:00"_s;
+    QTest::newRow("reset while stopped")
+            << QStringList{u"preset 90"_s} << QStringList{u"reset"_s}
+            << QStringList{u"text 00:01:30"_s, u"draw"_s} << 90 << false << u"00:01:30"_s;
+    QTest::newRow("reset at time-up leaves timer and icon alone")
+            << QStringList{u"toggle"_s, u"tick"_s, u"preset 5430"_s} << QStringList{u"reset"_s}
+            << QStringList{u"text 01:30:30"_s, u"draw"_s} << 5430 << false << u"01:30:30"_s;
+    QTest::newRow("open pauses a running count")
+            << QStringList{u"preset 600"_s, u"reset"_s, u"toggle"_s} << QStringList{u"open"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s} << 600 << false << u"00:10:00"_s;
+    QTest::newRow("open while stopped calls nothing")
+            << QStringList{u"preset 600"_s} << QStringList{u"open"_s} << QStringList() << 0 << false
+            << u"00:00:00"_s;
+    QTest::newRow("take after a close without OK keeps the text")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s,
+                           u"ticks 23"_s,   u"open"_s,  u"preset 600"_s}
+            << QStringList{u"take"_s} << QStringList{u"draw"_s} << 600 << false << u"00:04:37"_s;
+    QTest::newRow("OK then take") << QStringList()
+                                  << QStringList{u"open"_s, u"preset 5400"_s, u"settext 01:30:00"_s,
+                                                 u"take"_s}
+                                  << QStringList{u"text 01:30:00"_s, u"draw"_s} << 5400 << false
+                                  << u"01:30:00"_s;
+    QTest::newRow("set text does not draw")
+            << QStringList() << QStringList{u"settext 23:59:00"_s}
+            << QStringList{u"text 23:59:00"_s} << 0 << false << u"23:59:00"_s;
+}
+
+void TestCountdownClock::operations()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, action);
+    QFETCH(QStringList, calls);
+    QFETCH(qint32, remaining);
+    QFETCH(bool, running);
+    QFETCH(QString, text);
+
+    RecordingView view;
+    CountdownClock clock(view);
+    run(clock, setup);
+    view.calls.clear();
+    run(clock, action);
+
+    QCOMPARE(view.calls, calls);
+    QCOMPARE(clock.RemainingSeconds(), remaining);
+    QCOMPARE(clock.TimerEnabled(), running);
+    QCOMPARE(clock.TimeText(), text);
+    QCOMPARE(clock.StartPauseIcon(), QString::fromUtf16(running ? PauseIcon : PlayIcon));
+}
+
+void TestCountdownClock::openSetTime_data()
+{
+    QTest::addColumn<qint32>("preset");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("minutes");
+
+    QTest::newRow("zero") << 0 << u"00"_s << u"00"_s;
+    QTest::newRow("1:30:30") << 5430 << u"01"_s << u"30"_s;
+    QTest::newRow("dialog maximum") << 86340 << u"23"_s << u"59"_s;
+    QTest::newRow("seconds dropped") << 59 << u"00"_s << u"00"_s;
+}
+
+void TestCountdownClock::openSetTime()
+{
+    QFETCH(qint32, preset);
+    QFETCH(QString, hours);
+    QFETCH(QString, minutes);
+
+    RecordingView view;
+    CountdownClock clock(view);
+    run(clock, {u"preset 7"_s, u"reset"_s, u"toggle"_s, u"tick"_s});
+    PresetSeconds = preset;
+    const CountdownClock::SetTimeTexts texts = clock.OpenSetTime();
+    QCOMPARE(texts.hours, hours);
+    QCOMPARE(texts.minutes, minutes);
+    // The dialog opens with the preset, not with the time left.
+    QCOMPARE(clock.RemainingSeconds(), 6);
+}
+
+void TestCountdownClock::countsOnePerTick()
+{
+    RecordingView view;
+    CountdownClock clock(view);
+    PresetSeconds = 3;
+    run(clock, {u"reset"_s, u"toggle"_s});
+    view.calls.clear();
+    while (clock.TimerEnabled())
+        clock.Tick();
+    QCOMPARE(view.calls, (QStringList{u"text 00:00:02"_s, u"draw"_s, u"text 00:00:01"_s, u"draw"_s,
+                                      u"text 00:00:00"_s, u"timer off"_s, u"icon play"_s,
+                                      u"text "_s + timeUp, u"alarm on"_s, u"draw"_s}));
+}
+
+QTEST_APPLESS_MAIN(TestCountdownClock)
+#include "tst_countdownclock.moc"
