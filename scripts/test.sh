@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/setup-deps.sh"
 
+status=0
 for preset in ci asan; do
     dir=$root/build
     [ "$preset" = asan ] && dir=$root/build-asan
@@ -14,5 +15,6 @@ for preset in ci asan; do
     (cd "$root" && cmake --preset "$preset" >"$dir.configure.log" 2>&1) \
         || { cat "$dir.configure.log"; exit 1; }
     cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1 || { cat "$dir.build.log"; exit 1; }
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" || status=1
 done
+exit $status
