@@ -6,6 +6,17 @@
 
 class PictureBox;
 
+// What a new instance holds, what a missing stored key reads as, and what is not stored.
+namespace ButtonDefaults {
+inline constexpr qint32 BackColor = 0x00F0F0F0;
+inline constexpr qint32 ButtonColorNormal = 0x00FFFFFF;
+inline constexpr qint32 ButtonColorHover = 0x00C0C0C0;
+inline constexpr qint32 DrawingColorNormal = 0;
+inline constexpr qint32 DrawingColorHover = 0x00FFFFFF;
+inline constexpr qint32 ButtonShape = 0;
+inline constexpr qint16 FilletRadius = 0;
+} // namespace ButtonDefaults
+
 // The self-drawn icon button of both windows: a face (ellipse, rectangle or rounded
 // rectangle) with an icon from DrawingCommand, in normal or hover colours. Colours are in
 // COLORREF layout (0x00BBGGRR). Click comes when any mouse button goes down on the face,
@@ -59,31 +70,43 @@ public:
     // square, the larger side wins.
     void resizeTwips(int widthTwips, int heightTwips);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void Click();
     void Hover();
     // The host's "property changed" notice, with the property's name ("BackColor", ...).
     void propertyChanged(const QString &name);
+    // After every repaint, once the new picture is on picButton.
+    void painted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void PaintButton();
     void RunDrawingCommand();
-    void propertyWritten(const char *name);
+    void propertyWritten(const QString &name);
+    void setHovered(bool hovered);
+    void applyResizeRule();
 
     quint32 m_gdipToken = 0;
-    qint32 m_backColor = 0x00F0F0F0;
-    qint32 m_buttonColorNormal = 0x00FFFFFF;
-    qint32 m_buttonColorHover = 0x00C0C0C0;
-    qint32 m_drawingColorNormal = 0;
-    qint32 m_drawingColorHover = 0x00FFFFFF;
-    qint16 m_filletRadius = 0;
-    qint32 m_buttonShape = 0;
+    qint32 m_backColor = ButtonDefaults::BackColor;
+    qint32 m_buttonColorNormal = ButtonDefaults::ButtonColorNormal;
+    qint32 m_buttonColorHover = ButtonDefaults::ButtonColorHover;
+    qint32 m_drawingColorNormal = ButtonDefaults::DrawingColorNormal;
+    qint32 m_drawingColorHover = ButtonDefaults::DrawingColorHover;
+    qint16 m_filletRadius = ButtonDefaults::FilletRadius;
+    qint32 m_buttonShape = ButtonDefaults::ButtonShape;
     QString m_drawingCommand;
     bool m_hovered = false;
     PictureBox *m_picButton = nullptr;
+    // The size picButton was last laid out for; a resize to the same size changes nothing.
+    QSize m_laidOutSize;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+// A window's stored control properties, read from a JSON file or resource: one object per
+// control under "controls", keyed by the control's name. Names and keys are matched without
+// regard to case. The host's own "_extentx" and "_extenty" give a control's size in
+// hundredths of a millimetre.
+class FormDescription
+{
+public:
+    // An unreadable or malformed description gives one that is not valid and holds nothing.
+    static FormDescription load(const QString &pathOrResource);
+
+    bool isValid() const { return m_valid; }
+    // The stored values of one control; empty if there is no such control.
+    QJsonObject control(const QString &name) const;
+    QStringList controlNames() const;
+
+    // 1191 hundredths of a millimetre are 675 twips and back; 1440 twips to the inch.
+    static int extentToTwips(int hundredthsOfMm);
+    static int twipsToExtent(int twips);
+    // The control's stored size in twips; an invalid size where an extent is missing.
+    static QSize extentTwips(const QJsonObject &control);
+
+private:
+    QJsonObject m_controls;
+    bool m_valid = false;
+};
