@@ -15,15 +15,30 @@ public:
     ~TickTimer() override;
 
     int interval() const { return m_intervalMs; }
+    // A change while enabled starts a fresh interval; 0 or less stops the ticks.
     void setInterval(int milliseconds);
     bool isEnabled() const { return m_enabled; }
     // Switching on starts a fresh interval; switching off drops any tick still owed.
     void setEnabled(bool enabled);
 
+    // The clock's reading at the last start, in nanoseconds: tick k is due at
+    // startTime() + k * interval.
+    qint64 startTime() const;
+    // CLOCK_BOOTTIME in nanoseconds.
+    static qint64 bootTime();
+
 Q_SIGNALS:
     void timeout();
 
+protected:
+    // The clock the ticks follow, in nanoseconds; bootTime() unless a test replaces it.
+    virtual qint64 now() const;
+
 private:
+    void restart();
+    void arm();
+    void deliverDueTicks();
+
     int m_intervalMs = 1000;
     bool m_enabled = false;
     class Private;

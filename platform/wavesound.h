@@ -7,3 +7,6 @@ class QString;
 void PlayWave(const QString &fileName, bool asynchronous);
 // Cuts whatever PlayWave is playing, at once.
 void StopWave();
+// True from a PlayWave that found something to play until the sound has ended (the device is
+// closed) or StopWave cut it.
+bool WaveIsPlaying();
