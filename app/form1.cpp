@@ -1,0 +1,280 @@
+#include "form1.h"
+
+#include "alarm.h"
+#include "fontfallback.h"
+#include "form1layout.h"
+#include "programicon.h"
+
+#include <formdescription.h>
+#include <gdiplus2.h>
+#include <messagebox.h>
+#include <outlinedstring.h>
+#include <sgraphicsbutton.h>
+#include <shapes.h>
+#include <ticktimer.h>
+#include <windowbehaviour.h>
+
+#ifdef TIDEWELL_HAVE_FORM2
+#include <form2.h>
+#endif
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// &H00FFCC33&: red 51, green 204, blue 255.
+constexpr qint32 BackColor = 0x00FFCC33;
+
+constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
+constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
+constexpr qreal LabelPointSize = 171.75;
+constexpr float TimeEmSize = 218.0f;
+constexpr qint32 FontStyleBold = 1;
+constexpr quint32 TimeFillColour = 0xFFFFFFFF;
+constexpr quint32 TimeOutlineColour = 0xFF000000;
+constexpr qint32 TimeOutlineWidth = 2;
+
+// Kept as one line, with backslash-n pairs for the line breaks.
+constexpr char16_t AboutText[]
+        = u"Tidewell\\n版本：0.1 Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
+
+QRgb groundRgb()
+{
+    return static_cast<QRgb>(ColorToArgb(BackColor)) | 0xFF000000u;
+}
+
+QRect screenGeometry(const QWidget *widget)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        screen = widget->screen();
+    return screen != nullptr ? screen->geometry() : QRect();
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+    , m_clock(*this)
+    , m_endProgram([] { std::_Exit(EXIT_SUCCESS); })
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Form1"_s);
+    setWindowIcon(ProgramIcon());
+    // Borderless and off the taskbar; the topmost band is joined at the end of Load.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    SetSkipTaskbar(this);
+    // Every exposed pixel comes from the persistent image or a button.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+
+    m_timer1 = new TickTimer(this);
+    m_timer1->setObjectName(u"Timer1"_s);
+    m_timer1->setInterval(TickPeriodMs);
+    m_timer1->setEnabled(false);
+    connect(m_timer1, &TickTimer::timeout, this, [this] {
+        // A tick still owed when the count stopped is not a tick of this count.
+        if (m_clock.TimerEnabled())
+            m_clock.Tick();
+    });
+
+    // Where the named faces are missing the time is drawn, and measured, in an installed one.
+    m_timeFamily = InstalledFamilyOrFallback(QString::fromUtf16(TimeFamily));
+    const QString labelFamily = QString::fromUtf16(LabelFamily);
+    QFont labelFont(IsFamilyInstalled(labelFamily) ? labelFamily : m_timeFamily);
+    labelFont.setPointSizeF(LabelPointSize);
+    labelFont.setBold(true);
+    m_label1.setFont(labelFont);
+    m_label1.setCaption(m_clock.TimeText());
+
+    createButtons();
+    Load();
+}
+
+Form1::~Form1() = default;
+
+sGraphicsButton *Form1::button(int k) const
+{
+    return k >= 1 && k <= ButtonCount ? m_buttons[static_cast<std::size_t>(k - 1)] : nullptr;
+}
+
+void Form1::setEndProgram(std::function<void()> endProgram)
+{
+    m_endProgram = std::move(endProgram);
+}
+
+void Form1::createButtons()
+{
+    const FormDescription description = FormDescription::load(u":/form1.json"_s);
+    for (int k = 1; k <= ButtonCount; ++k) {
+        const QString name = u"sGraphicsButton"_s + QString::number(k);
+        auto *button = new sGraphicsButton(this);
+        button->setObjectName(name);
+        const QJsonObject stored = description.control(name);
+        button->readProperties(stored);
+        const QSize extent = FormDescription::extentTwips(stored);
+        button->resizeTwips(extent.width(), extent.height());
+        m_buttons[static_cast<std::size_t>(k - 1)] = button;
+    }
+    button(4)->setToolTip(u"时间"_s);
+    button(5)->setToolTip(u"时间"_s);
+
+    connect(button(1), &sGraphicsButton::Click, this, [this] { m_endProgram(); });
+    connect(button(2), &sGraphicsButton::Click, this, [this] { m_clock.ResetCount(); });
+    connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
+    connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
+    connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
+}
+
+void Form1::Load()
+{
+    setGeometry(screenGeometry(this));
+    fitImage();
+
+    const int clientWidth = width();
+    const int buttonWidth = button(1)->width();
+    for (int k = 1; k <= ButtonCount; ++k)
+        button(k)->move(ButtonLeft(k, clientWidth, buttonWidth), ButtonTop);
+
+    const QPointF labelPosition
+            = Label1Position(QSizeF(size()), QSizeF(m_label1.width(), m_label1.height()));
+    m_label1.move(labelPosition.x(), labelPosition.y());
+
+    InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
+                u"初始化错误"_s);
+    DrawTime();
+    SetTopmost(this);
+}
+
+void Form1::Unload()
+{
+    ClearTopmost(this);
+    TerminateGDIPlus();
+}
+
+void Form1::ShowTimeText(const QString &text)
+{
+    m_label1.setCaption(text);
+}
+
+void Form1::ShowStartPauseIcon(const QString &drawingCommand)
+{
+    button(3)->setDrawingCommand(drawingCommand);
+}
+
+void Form1::SetTimerEnabled(bool enabled)
+{
+    m_timer1->setEnabled(enabled);
+}
+
+void Form1::SetAlarm(bool on)
+{
+    ::SetAlarm(on);
+}
+
+void Form1::DrawTime()
+{
+    // Only what the last time text covered is cleared and only what changed is shown; the
+    // picture is the same as after clearing and redrawing all of it.
+    m_damage.clear(m_image, groundRgb());
+    if (const std::optional<QRect> box = DrawTimeBox(m_label1.geometry())) {
+        DrawOutlinedString(&m_image, m_label1.caption(), m_timeFamily, TimeEmSize, FontStyleBold,
+                           box->x(), box->y(), box->width(), box->height(), TimeFillColour,
+                           TimeOutlineColour, TimeOutlineWidth, false);
+    }
+    const QRegion changed = m_damage.changed(m_image);
+    if (isVisible() && !changed.isEmpty())
+        repaint(changed);
+}
+
+void Form1::fitImage()
+{
+    if (m_image.size() == size())
+        return;
+    // As with any persistent image, what was drawn stays where it was and new area is ground.
+    QImage resized(size(), QImage::Format_RGB32);
+    resized.fill(groundRgb());
+    if (!m_image.isNull() && !resized.isNull()) {
+        QPainter painter(&resized);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(resized);
+    m_damage.invalidate();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, m_image, rect);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitImage();
+}
+
+void Form1::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double-click on a button is the button's, even when it passes it on.
+    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (AlarmOn)
+        SetAlarm(false);
+    m_clock.ResetCount();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    Unload();
+    event->accept();
+    Q_EMIT unloaded();
+}
+
+void Form1::setTimeClicked()
+{
+    sGraphicsButton *setTimeButton = button(4);
+    setTimeButton->Release();
+#ifdef TIDEWELL_HAVE_FORM2
+    Form2 form2(m_clock, *setTimeButton, this);
+    const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
+    form2.Text1()->setText(texts.hours);
+    form2.Text2()->setText(texts.minutes);
+    const QRect screen = screenGeometry(this);
+    form2.move(screen.x() + screen.width() - form2.width(),
+               SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height()) / TwipsPerPixel);
+    form2.exec();
+#else
+    // GAP: the set-time dialog is not in the tree yet; until it is, the count is only paused
+    // and reloaded as if the dialog had been closed without OK.
+    m_clock.OpenSetTime();
+#endif
+    m_clock.TakePreset();
+    SetTopmost(this);
+}
+
+void Form1::aboutClicked()
+{
+    // Out of the topmost band, so the message box can come to the front.
+    ClearTopmost(this);
+    QString text = QString::fromUtf16(AboutText);
+    text.replace(u"\\n"_s, u"\r\n"_s);
+    ShowMessageBox(text, MessageStyle::Information, u"关于"_s);
+    SetTopmost(this);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "autosizelabel.h"
+#include "clockview.h"
+#include "countdownclock.h"
+#include "redrawdamage.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class TickTimer;
+class sGraphicsButton;
+
+// The program's main window: full screen, borderless, above all others, off the taskbar. It
+// shows the countdown huge on the sky-blue ground with five icon buttons at the top right
+// (close, reset, start/pause, set time, about) and carries out what its CountdownClock asks.
+// Constructing it runs its Load; showing it is the caller's.
+class Form1 : public QWidget, public ClockView
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // ClockView
+    void ShowTimeText(const QString &text) override;
+    void ShowStartPauseIcon(const QString &drawingCommand) override;
+    void SetTimerEnabled(bool enabled) override;
+    void DrawTime() override;
+    void SetAlarm(bool on) override;
+
+    CountdownClock &clock() { return m_clock; }
+    TickTimer *Timer1() const { return m_timer1; }
+    const AutoSizeLabel &Label1() const { return m_label1; }
+    // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
+    sGraphicsButton *button(int k) const;
+    // The persistent image: what the window shows outside the buttons.
+    const QImage &image() const { return m_image; }
+    // The family the time is drawn in: the named one, or an installed stand-in for it.
+    const QString &timeFamily() const { return m_timeFamily; }
+
+    // What the close button does: end the process at once, without the unload steps.
+    void setEndProgram(std::function<void()> endProgram);
+
+Q_SIGNALS:
+    // The unload steps have run; the program ends after them.
+    void unloaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createButtons();
+    void Load();
+    void Unload();
+    void setTimeClicked();
+    void aboutClicked();
+    void fitImage();
+
+    CountdownClock m_clock;
+    TickTimer *m_timer1 = nullptr;
+    AutoSizeLabel m_label1;
+    std::array<sGraphicsButton *, 5> m_buttons{};
+    QImage m_image;
+    RedrawDamage m_damage;
+    QString m_timeFamily;
+    std::function<void()> m_endProgram;
+};
