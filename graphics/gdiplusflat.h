@@ -70,12 +70,12 @@ GpBrush *AsBrush(GpSolidFill *fill);
 
 GpStatus GdipDrawLineI(GpGraphics *graphics, GpPen *pen, qint32 x1, qint32 y1, qint32 x2,
                        qint32 y2);
-GpStatus GdipFillRectangleI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y,
-                            qint32 width, qint32 height);
+GpStatus GdipFillRectangleI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y, qint32 width,
+                            qint32 height);
 GpStatus GdipDrawRectangleI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, qint32 width,
                             qint32 height);
-GpStatus GdipFillEllipseI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y,
-                          qint32 width, qint32 height);
+GpStatus GdipFillEllipseI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y, qint32 width,
+                          qint32 height);
 GpStatus GdipDrawEllipseI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, qint32 width,
                           qint32 height);
 
@@ -92,8 +92,7 @@ GpStatus GdipFillPath(GpGraphics *graphics, GpBrush *brush, GpPath *path);
 GpStatus GdipCreateFontFamilyFromName(const char16_t *name, GpFontCollection *collection,
                                       GpFontFamily **family);
 GpStatus GdipDeleteFontFamily(GpFontFamily *family);
-GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language,
-                                GpStringFormat **format);
+GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language, GpStringFormat **format);
 GpStatus GdipSetStringFormatAlign(GpStringFormat *format, qint32 align);
 GpStatus GdipDeleteStringFormat(GpStringFormat *format);
 // length -1 takes the text up to its first NUL.

@@ -24,14 +24,18 @@ public:
     void refresh();
     void refresh(const QRect &region);
 
-    HDC hdc() { return &m_image; }
-    const QImage &image() const { return m_image; }
+    HDC hdc();
+    const QImage &image() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage m_image;
+    // Gives the image the widget's size, keeping what was drawn. Done on use as well as on
+    // resize events, since a hidden widget gets none.
+    void followSize() const;
+
+    mutable QImage m_image;
     qint32 m_backColor = 0x00F0F0F0;
 };

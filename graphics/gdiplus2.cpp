@@ -1,0 +1,34 @@
+#include "gdiplus2.h"
+
+#include "gdiplusflat.h"
+
+#include <messagebox.h>
+
+#include <cstdlib>
+
+quint32 GdipToken = 0;
+
+qint32 InitGDIPlus(bool showMessage, bool endProgram, const QString &prompt, qint32 style,
+                   const QString &title)
+{
+    if (GdipToken != 0)
+        return Ok;
+    const GdiplusStartupInput input;
+    const GpStatus status = GdiplusStartup(&GdipToken, &input, nullptr);
+    if (status != Ok) {
+        if (showMessage)
+            ShowMessageBox(prompt, style, title);
+        // At once: no clean-up, no unload steps, nothing else runs.
+        if (endProgram)
+            std::_Exit(EXIT_FAILURE);
+    }
+    return status;
+}
+
+void TerminateGDIPlus()
+{
+    if (GdipToken == 0)
+        return;
+    GdiplusShutdown(GdipToken);
+    GdipToken = 0;
+}

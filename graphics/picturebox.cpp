@@ -1,0 +1,93 @@
+#include "picturebox.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace {
+
+// Opaque pixels, in the layout the window system's backing store uses, so showing the image
+// is a plain copy.
+constexpr QImage::Format imageFormat = QImage::Format_RGB32;
+
+QRgb rgbOf(qint32 colorref)
+{
+    const auto c = static_cast<quint32>(colorref);
+    return qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                static_cast<int>((c >> 16) & 0xFFu));
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    // paintEvent covers every exposed pixel from the image; no background fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_image = QImage(size(), imageFormat);
+    m_image.fill(rgbOf(m_backColor));
+}
+
+void PictureBox::setBackColor(qint32 colour)
+{
+    m_backColor = colour;
+}
+
+HDC PictureBox::hdc()
+{
+    followSize();
+    return &m_image;
+}
+
+const QImage &PictureBox::image() const
+{
+    followSize();
+    return m_image;
+}
+
+void PictureBox::clear()
+{
+    followSize();
+    m_image.fill(rgbOf(m_backColor));
+}
+
+void PictureBox::refresh()
+{
+    repaint();
+}
+
+void PictureBox::refresh(const QRect &region)
+{
+    repaint(region);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    followSize();
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect, m_image, rect);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followSize();
+}
+
+void PictureBox::followSize() const
+{
+    const QSize newSize = size();
+    if (newSize == m_image.size())
+        return;
+    // What was drawn stays where it was; new area shows the ground colour.
+    QImage resized(newSize, imageFormat);
+    resized.fill(rgbOf(m_backColor));
+    if (!m_image.isNull() && !resized.isNull()) {
+        QPainter painter(&resized);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, m_image);
+    }
+    m_image = std::move(resized);
+}

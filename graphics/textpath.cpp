@@ -1,0 +1,130 @@
+#include "textpath.h"
+
+#include "fontlookup.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal maxLineWidth = 1.0e7;
+
+// Line breaks of the text as the layout engine wants them.
+QString withLineSeparators(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            result.append(QChar::LineSeparator);
+        } else if (c == u'\n') {
+            result.append(QChar::LineSeparator);
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+bool isFamilyName(const InstalledFamily &family, const QString &name)
+{
+    return family.allNames.contains(name, Qt::CaseInsensitive);
+}
+
+void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSize, QPointF origin)
+{
+    QRawFont font = run.rawFont();
+    // The layout ran at a whole pixel size; the outlines come at the exact em size and the
+    // positions are scaled to it. With design metrics the layout is linear in the size.
+    if (font.pixelSize() != emSize)
+        font.setPixelSize(emSize);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        QPainterPath glyph = font.pathForGlyph(glyphs.at(i));
+        if (glyph.isEmpty())
+            continue;
+        glyph.translate(origin + positions.at(i) * scale);
+        out->addPath(glyph);
+    }
+    if (!run.underline() && !run.strikeOut())
+        return;
+    // Decorations as the text engine itself puts them into paths.
+    const QRectF box = run.boundingRect();
+    const qreal left = origin.x() + box.left() * scale;
+    const qreal length = box.width() * scale;
+    const qreal baseline = origin.y() + (positions.isEmpty() ? 0.0 : positions.first().y() * scale);
+    const qreal thickness = font.lineThickness();
+    if (run.underline())
+        out->addRect(QRectF(left, baseline + font.underlinePosition(), length, thickness));
+    if (run.strikeOut())
+        out->addRect(QRectF(left, baseline - font.ascent() / 3.0, length, thickness));
+}
+
+} // namespace
+
+bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
+                        qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height)
+{
+    const int layoutPixels = std::max(1, static_cast<int>(std::lround(emSize)));
+    const qreal scale = emSize / layoutPixels;
+
+    QFont font(family.name);
+    font.setPixelSize(layoutPixels);
+    font.setBold(style & FontStyleBits::Bold);
+    font.setItalic(style & FontStyleBits::Italic);
+    font.setUnderline(style & FontStyleBits::Underline);
+    font.setStrikeOut(style & FontStyleBits::Strikeout);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    // Missing glyphs must not come from another family.
+    font.setStyleStrategy(QFont::NoFontMerging);
+
+    QTextOption option(Qt::AlignLeft);
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+
+    QTextLayout layout(withLineSeparators(text), font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal top = 0;
+    for (;;) {
+        if (height > 0 && top * scale >= height)
+            break;
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        // Without a width only line breaks end a line; the engine's widths stop near 2^25.
+        line.setLineWidth(width > 0 ? std::min(width / scale, maxLineWidth) : maxLineWidth);
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, top));
+        top += line.height();
+    }
+    layout.endLayout();
+
+    QPainterPath outlines;
+    const QPointF origin(x, y);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (height > 0 && line.y() * scale >= height)
+            break;
+        for (const QGlyphRun &run : line.glyphRuns()) {
+            // A font that could not be loaded at that size reports no pixel size (and no name).
+            const QRawFont font = run.rawFont();
+            if (!font.isValid() || font.pixelSize() <= 0
+                || !isFamilyName(family, font.familyName()))
+                return false;
+            appendRun(&outlines, run, scale, emSize, origin);
+        }
+    }
+    path->addPath(outlines);
+    return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QString>
+#include <QtGlobal>
+
+struct InstalledFamily;
+
+// Font style bits of the flat interface.
+namespace FontStyleBits {
+inline constexpr qint32 Bold = 1;
+inline constexpr qint32 Italic = 2;
+inline constexpr qint32 Underline = 4;
+inline constexpr qint32 Strikeout = 8;
+inline constexpr qint32 All = Bold | Italic | Underline | Strikeout;
+} // namespace FontStyleBits
+
+// The glyph outlines of text in family at emSize pixels, laid out in the box at (x, y) of the
+// given width and height: word wrap (inside a word where a word alone is too wide), near
+// alignment, the first line's top on the box's top, line breaks at CR, LF and CR LF. A width or
+// height of 0 or below sets no limit in that direction. Lines are added while their top lies
+// inside the box. Every contour is closed. Returns false, with path untouched, when the text
+// engine cannot give the glyphs in that very family.
+bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
+                        qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height);
