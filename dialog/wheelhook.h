@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+
+class QWheelEvent;
+class QWidget;
+
+// Which box the wheel steps: moving the pointer over a box arms it, moving it over the dialog's
+// bare background disarms both. Program-wide; they outlive the dialog, so a box armed when the
+// dialog closes is still armed when it opens again.
+extern bool HourWheelArmed;
+extern bool MinuteWheelArmed;
+
+// Takes every vertical wheel event that reaches a window or any of its children, while
+// installed, and turns it into exactly one step, whatever its size: nothing else in the window
+// sees it. All other events, horizontal scrolls included, pass untouched. It stands in for a
+// replaced window procedure: installing it is the replacement, removing it puts the old
+// handling back.
+class WheelHook : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WheelHook(QWidget *window);
+    ~WheelHook() override;
+
+    void install();
+    void remove();
+    bool isInstalled() const { return m_installed; }
+
+    // The vertical distance that decides the direction: the angle where the event has one,
+    // otherwise the pixels (some touchpads report only those). 0 is no wheel turn.
+    static int verticalDistance(const QWheelEvent &event);
+
+Q_SIGNALS:
+    void turnedDown();
+    void turnedUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    bool m_installed = false;
+};
