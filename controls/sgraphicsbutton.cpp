@@ -6,7 +6,6 @@
 #include "picturebox.h"
 #include "shapes.h"
 
-#include <QCoreApplication>
 #include <QJsonValue>
 #include <QMouseEvent>
 #include <QPalette>
@@ -374,13 +373,6 @@ void sGraphicsButton::applyResizeRule()
             return;
     }
     m_laidOutSize = size();
-    const QRect inner(Margin, Margin, width() - 2 * Margin, height() - 2 * Margin);
-    const QSize before = m_picButton->size();
-    m_picButton->setGeometry(inner);
-    // A hidden picture box is told of its new size only when shown, but it is drawn on now.
-    if (m_picButton->image().size() != inner.size()) {
-        QResizeEvent resized(inner.size(), before);
-        QCoreApplication::sendEvent(m_picButton, &resized);
-    }
+    m_picButton->setGeometry(Margin, Margin, width() - 2 * Margin, height() - 2 * Margin);
     PaintButton();
 }

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void pressWithoutHover();
     void doubleClick();
     void releaseDropsHover();
+    void clickMayDestroyTheWindow();
 
     void resizeTwips_data();
     void resizeTwips();
@@ -322,6 +323,20 @@ void tst_sGraphicsButton::releaseDropsHover()
     // Repaints also when there was no hover look to drop.
     m_button->Release();
     QCOMPARE(takeLog(), QStringList{u"paint"_s});
+}
+
+// The close buttons end their window from Click; nothing of the button is touched after it.
+void tst_sGraphicsButton::clickMayDestroyTheWindow()
+{
+    QWindow *window = m_host->windowHandle();
+    const QPoint at = inWindow(m_button->picButton(), faceCentre());
+    moveTo(m_button->picButton(), faceCentre());
+    connect(m_button, &sGraphicsButton::Click, this, [this] {
+        m_host.reset();
+        m_button = nullptr;
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QVERIFY(!m_host);
 }
 
 void tst_sGraphicsButton::resizeTwips_data()
