@@ -29,7 +29,7 @@ constexpr int Margin = 4;
 
 enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
 
-// The tests run in this order; half compares with the radius exactly, so an odd width never
+// Checked in this order; half compares with the radius exactly, so an odd width never
 // gives the ellipse for ButtonShape 1.
 Face chooseFace(qint32 shape, qint16 filletRadius, int surfaceWidth)
 {
