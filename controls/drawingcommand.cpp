@@ -17,7 +17,7 @@ namespace {
 constexpr qsizetype FieldsUsed = 6;
 
 // A command of this length or shorter is passed over.
-constexpr qsizetype ShortestSkipped = 4;
+constexpr qsizetype LongestSkipped = 4;
 
 quint32 opaque(qint32 colour)
 {
@@ -40,7 +40,6 @@ bool onlySpaces(const QString &text)
 
 // The primitives answer false where a coordinate does not fit; they have drawn nothing then,
 // and the command is over either way.
-
 void runLine(HDC hdc, const QStringList &fields, quint32 ink)
 {
     const float x1 = number(fields[1]);
@@ -103,7 +102,7 @@ void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours
     // Plain splitting: no trimming, empty items kept.
     const QStringList commands = drawingCommand.split(u'|');
     for (const QString &command : commands) {
-        if (command.size() <= ShortestSkipped)
+        if (command.size() <= LongestSkipped)
             continue;
         const QStringList fields = command.split(u',');
         if (fields.size() < FieldsUsed)
