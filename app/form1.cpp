@@ -5,6 +5,7 @@
 #include "form1layout.h"
 #include "programicon.h"
 
+#include <form2.h>
 #include <formdescription.h>
 #include <gdiplus2.h>
 #include <messagebox.h>
@@ -14,12 +15,9 @@
 #include <ticktimer.h>
 #include <windowbehaviour.h>
 
-#ifdef TIDEWELL_HAVE_FORM2
-#include <form2.h>
-#endif
-
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -229,8 +227,8 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double-click on a button is the button's, even when it passes it on.
-    if (event->button() != Qt::LeftButton || childAt(event->position().toPoint()) != nullptr) {
+    // The buttons take their own clicks; only the left button double-clicks the window.
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
@@ -251,7 +249,6 @@ void Form1::setTimeClicked()
 {
     sGraphicsButton *setTimeButton = button(4);
     setTimeButton->Release();
-#ifdef TIDEWELL_HAVE_FORM2
     Form2 form2(m_clock, *setTimeButton, this);
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2.Text1()->setText(texts.hours);
@@ -260,11 +257,6 @@ void Form1::setTimeClicked()
     form2.move(screen.x() + screen.width() - form2.width(),
                SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height()) / TwipsPerPixel);
     form2.exec();
-#else
-    // GAP: the set-time dialog is not in the tree yet; until it is, the count is only paused
-    // and reloaded as if the dialog had been closed without OK.
-    m_clock.OpenSetTime();
-#endif
     m_clock.TakePreset();
     SetTopmost(this);
 }

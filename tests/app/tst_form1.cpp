@@ -11,12 +11,16 @@
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -318,6 +322,10 @@ private Q_SLOTS:
         QTest::newRow("double-click resets")
                 << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"tick"_s, u"dblclick"_s}
                 << u"00:01:30"_s << 90 << false;
+        QTest::newRow("right double-click does not reset")
+                << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"tick"_s,
+                               u"right dblclick"_s}
+                << u"00:01:29"_s << 89 << true;
         QTest::newRow("double-click on a button does not reset")
                 << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"tick"_s,
                                u"dblclick button"_s}
@@ -348,6 +356,8 @@ private Q_SLOTS:
                 tick(*form);
             else if (step == u"dblclick")
                 QTest::mouseDClick(form.get(), Qt::LeftButton, {}, QPoint(300, 900));
+            else if (step == u"right dblclick")
+                QTest::mouseDClick(form.get(), Qt::RightButton, {}, QPoint(300, 900));
             else if (step == u"dblclick button")
                 QTest::mouseDClick(form->button(5)->picButton(), Qt::LeftButton);
             else if (step == u"dblclick button margin")
@@ -499,8 +509,21 @@ private Q_SLOTS:
         QCOMPARE(m_endProgramCalls, 0);
     }
 
+    void setTime_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("preset");
+        // Closed without OK: the count is reloaded, the text stays until the next change.
+        QTest::newRow("close") << false << u"00:09:57"_s << 600;
+        QTest::newRow("ok") << true << u"01:30:00"_s << 5400;
+    }
+
     void setTime()
     {
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        QFETCH(int, preset);
         const auto form = makeForm();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -509,15 +532,53 @@ private Q_SLOTS:
         pressButton(*form, 3);
         tick(*form, 3);
         QCOMPARE(form->Label1().caption(), u"00:09:57"_s);
-        // Hover the button first, so the Release shows.
-        QTest::mouseMove(form->button(4)->picButton(), QPoint(18, 18));
+
+        struct Seen
+        {
+            bool open = false;
+            QRect geometry;
+            QString hours;
+            QString minutes;
+            bool running = true;
+        } seen;
+        auto *poll = new QTimer(form.get());
+        connect(poll, &QTimer::timeout, this, [poll, &seen, &form, ok] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            seen.open = true;
+            seen.geometry = dialog->geometry();
+            seen.hours = dialog->findChild<QLineEdit *>(u"Text1"_s)->text();
+            seen.minutes = dialog->findChild<QLineEdit *>(u"Text2"_s)->text();
+            seen.running = form->Timer1()->isEnabled();
+            if (ok) {
+                dialog->findChild<QLineEdit *>(u"Text1"_s)->setText(u"01"_s);
+                dialog->findChild<QLineEdit *>(u"Text2"_s)->setText(u"30"_s);
+            }
+            auto *button = dialog->findChild<sGraphicsButton *>(ok ? u"sGraphicsButton2"_s
+                                                                   : u"sGraphicsButton1"_s);
+            QTest::mousePress(button->picButton(), Qt::LeftButton);
+        });
+        poll->start(10);
+        // Returns once the dialog is gone.
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
-        // Paused, the count reloaded from the preset, the text kept until the next change.
+
+        QVERIFY(seen.open);
+        // At the screen's right edge, 8 pixels below the button; the last preset, paused.
+        QCOMPARE(seen.geometry.right(), 1919);
+        QCOMPARE(seen.geometry.top(), 61);
+        QCOMPARE(seen.hours, u"00"_s);
+        QCOMPARE(seen.minutes, u"10"_s);
+        QVERIFY(!seen.running);
+
         QVERIFY(!form->Timer1()->isEnabled());
-        QCOMPARE(form->clock().RemainingSeconds(), 600);
-        QCOMPARE(form->Label1().caption(), u"00:09:57"_s);
+        QCOMPARE(PresetSeconds, preset);
+        QCOMPARE(form->clock().RemainingSeconds(), preset);
+        QCOMPARE(form->Label1().caption(), text);
         QVERIFY(!form->button(4)->Hovered());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(form->image(), fullRedraw(*form));
     }
 };
 
