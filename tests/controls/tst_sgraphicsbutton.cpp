@@ -360,15 +360,14 @@ void tst_sGraphicsButton::resizeTwips()
     QFETCH(int, heightTwips);
     QFETCH(int, side);
 
-    m_button->resizeTwips(300, 300);
-    m_button->resizeTwips(900, 900);
+    // From a size that no row ends at, so that every row is a change.
+    m_button->resizeTwips(1500, 1500);
     takeLog();
     m_button->resizeTwips(widthTwips, heightTwips);
     QCOMPARE(m_button->size(), QSize(side, side));
     QCOMPARE(m_button->picButton()->geometry(), QRect(4, 4, side - 8, side - 8));
-    // Repainted at the new size: the face is the circle of the new box.
-    if (side != 60)
-        QCOMPARE(takeLog(), QStringList{u"paint"_s});
+    // Repainted once at the new size: the face is the circle of the new box.
+    QCOMPARE(takeLog(), QStringList{u"paint"_s});
     const QImage picture = m_button->picButton()->image();
     QCOMPARE(picture.size(), QSize(side - 8, side - 8));
     QCOMPARE(picture.pixel(side / 2 - 4, side / 2 - 4), rgbOf(FaceNormal));
