@@ -1,0 +1,740 @@
+#include <clockview.h>
+#include <countdownclock.h>
+#include <dialogfont.h>
+#include <fontlookup.h>
+#include <form2.h>
+#include <globals.h>
+#include <picturebox.h>
+#include <sgraphicsbutton.h>
+#include <wheelhook.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingView : public ClockView
+{
+public:
+    void ShowTimeText(const QString &text) override { shownTexts.append(text); }
+    void ShowStartPauseIcon(const QString &) override {}
+    void SetTimerEnabled(bool) override {}
+    void DrawTime() override {}
+    void SetAlarm(bool) override {}
+
+    QStringList shownTexts;
+};
+
+// Records the events a widget itself would see, after the application's filters.
+class EventRecorder : public QObject
+{
+public:
+    explicit EventRecorder(QObject *watched) { watched->installEventFilter(this); }
+    int wheels = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel)
+            ++wheels;
+        return false;
+    }
+};
+
+// Where the main window puts the dialog on a 1920 x 1080 screen.
+constexpr QPoint DialogPosition(1608, 61);
+
+} // namespace
+
+class Form2Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void fontFallsBackToInstalledFamily();
+    void topmostWhileLoaded();
+
+    void change_data();
+    void change();
+    void typedInputIsLimitedToTwoCharacters();
+    void leavingWritesTwoDigits_data();
+    void leavingWritesTwoDigits();
+
+    void ok_data();
+    void ok();
+    void okRunsInTheModalLoop();
+    void close_data();
+    void close();
+    void escapeDoesNotClose();
+
+    void wheel_data();
+    void wheel();
+    void wheelReachesNothingElse_data();
+    void wheelReachesNothingElse();
+    void armingSurvivesReopening();
+
+    void strip_data();
+    void strip();
+
+private:
+    Form2 &openDialog();
+    QWidget *child(const QString &name) const;
+    QPoint centreOf(const QWidget *widget) const;
+    void moveOver(const QWidget *widget);
+    void sendWheel(const QWidget *over, QPoint angle, QPoint pixels = {});
+    void clearAndType(QLineEdit *box, const QString &text);
+    void press(const QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
+    void hoverSetTimeButton();
+    bool hookInstalled() const;
+
+    std::unique_ptr<RecordingView> m_view;
+    std::unique_ptr<CountdownClock> m_clock;
+    std::unique_ptr<sGraphicsButton> m_setTimeButton;
+    std::unique_ptr<Form2> m_dialog;
+};
+
+void Form2Test::init()
+{
+    PresetSeconds = 0;
+    HourWheelArmed = false;
+    MinuteWheelArmed = false;
+    m_view = std::make_unique<RecordingView>();
+    m_clock = std::make_unique<CountdownClock>(*m_view);
+    m_setTimeButton = std::make_unique<sGraphicsButton>();
+    // Away from the dialog, so no stale pointer position arms a box.
+    QCursor::setPos(10, 1000);
+}
+
+void Form2Test::cleanup()
+{
+    m_dialog.reset();
+    m_setTimeButton.reset();
+    m_clock.reset();
+    m_view.reset();
+    PresetSeconds = 0;
+    HourWheelArmed = false;
+    MinuteWheelArmed = false;
+}
+
+// As the main window opens it, but shown without a modal loop.
+Form2 &Form2Test::openDialog()
+{
+    m_dialog = std::make_unique<Form2>(*m_clock, *m_setTimeButton);
+    const CountdownClock::SetTimeTexts texts = m_clock->OpenSetTime();
+    m_dialog->Text1()->setText(texts.hours);
+    m_dialog->Text2()->setText(texts.minutes);
+    m_dialog->move(DialogPosition);
+    m_dialog->show();
+    m_dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_dialog.get()))
+        qWarning("the dialog did not become active");
+    return *m_dialog;
+}
+
+QWidget *Form2Test::child(const QString &name) const
+{
+    if (name == u"Form2")
+        return m_dialog.get();
+    return m_dialog->findChild<QWidget *>(name);
+}
+
+QPoint Form2Test::centreOf(const QWidget *widget) const
+{
+    return widget->mapTo(m_dialog.get(), widget->rect().center());
+}
+
+// Two moves inside the widget: a move to where the pointer already is would be dropped.
+void Form2Test::moveOver(const QWidget *widget)
+{
+    QTest::mouseMove(m_dialog->windowHandle(), centreOf(widget) + QPoint(1, 1));
+    QTest::mouseMove(m_dialog->windowHandle(), centreOf(widget));
+}
+
+// Spontaneous and sent to the window, as the window system delivers it: the window finds the
+// child under the pointer and hands it on from there.
+void Form2Test::sendWheel(const QWidget *over, QPoint angle, QPoint pixels)
+{
+    const QPoint local = centreOf(over);
+    QWheelEvent event(local, m_dialog->mapToGlobal(local), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(m_dialog->windowHandle(), &event);
+}
+
+void Form2Test::clearAndType(QLineEdit *box, const QString &text)
+{
+    QTest::mouseClick(m_dialog->windowHandle(), Qt::LeftButton, {}, centreOf(box));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+}
+
+void Form2Test::press(const QWidget *widget, Qt::MouseButton button)
+{
+    QTest::mouseClick(m_dialog->windowHandle(), button, {}, centreOf(widget));
+}
+
+void Form2Test::hoverSetTimeButton()
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(m_setTimeButton->picButton(), &move);
+    QVERIFY(m_setTimeButton->Hovered());
+}
+
+bool Form2Test::hookInstalled() const
+{
+    const auto *hook = m_dialog->findChild<WheelHook *>();
+    return hook && hook->isInstalled();
+}
+
+// --- the window and its controls --------------------------------------------------------------
+
+void Form2Test::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Form2") << u"Form2"_s << QRect(DialogPosition, QSize(312, 209));
+    QTest::newRow("Picture1") << u"Picture1"_s << QRect(0, 0, 320, 29);
+    QTest::newRow("Text1") << u"Text1"_s << QRect(60, 64, 69, 57);
+    QTest::newRow("Text2") << u"Text2"_s << QRect(176, 64, 69, 57);
+    QTest::newRow("sGraphicsButton2") << u"sGraphicsButton2"_s << QRect(200, 156, 45, 45);
+    QTest::newRow("sGraphicsButton1") << u"sGraphicsButton1"_s << QRect(256, 156, 45, 45);
+}
+
+void Form2Test::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    openDialog();
+    QWidget *widget = child(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+
+    QVERIFY(m_dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(m_dialog->windowFlags().testFlag(Qt::Tool));
+    // The stored properties of both buttons were read: grey icons on white.
+    for (const QString &buttonName : {u"sGraphicsButton1"_s, u"sGraphicsButton2"_s}) {
+        const auto *button = m_dialog->findChild<sGraphicsButton *>(buttonName);
+        QVERIFY(button);
+        QCOMPARE(button->BackColor(), 16777215);
+        QCOMPARE(button->ButtonColorHover(), 16777215);
+        QCOMPARE(button->DrawingColorNormal(), 8421504);
+        QCOMPARE(button->DrawingColorHover(), 8421504);
+    }
+    QCOMPARE(m_dialog->findChild<sGraphicsButton *>(u"sGraphicsButton2"_s)->DrawingCommand(),
+             u"line,14,26,26,14,2|line,14,26,8,20,2"_s);
+    QCOMPARE(m_dialog->findChild<sGraphicsButton *>(u"sGraphicsButton1"_s)->DrawingCommand(),
+             u"line,10,10,26,26,2|line,26,10,10,26,2"_s);
+
+    const auto *title = m_dialog->findChild<QLabel *>(u"Label1"_s);
+    QCOMPARE(title->parentWidget(), child(u"Picture1"_s));
+    QCOMPARE(title->pos(), QPoint(8, 6));
+    QCOMPARE(title->text(), u"设置时间"_s);
+    QCOMPARE(m_dialog->findChild<QLabel *>(u"Label2"_s)->pos(), QPoint(144, 64));
+    QCOMPARE(m_dialog->Text1()->toolTip(), u"小时"_s);
+    QCOMPARE(m_dialog->Text2()->toolTip(), u"分钟"_s);
+
+    // The strip's ground and the dialog's white, as they reach the screen.
+    const QImage shot = m_dialog->grab().toImage();
+    QCOMPARE(shot.pixelColor(300, 20), QColor(153, 222, 255));
+    QCOMPARE(shot.pixelColor(20, 150), QColor(Qt::white));
+}
+
+void Form2Test::fontFallsBackToInstalledFamily()
+{
+    openDialog();
+    InstalledFamily named;
+    const bool namedInstalled = FindInstalledFamily(QString::fromUtf16(DialogFamily), &named);
+    for (const QString &name : {u"Label1"_s, u"Text1"_s, u"Label2"_s, u"Text2"_s}) {
+        const QFont font = child(name)->font();
+        QVERIFY2(FindInstalledFamily(font.family(), nullptr), qPrintable(font.family()));
+        if (namedInstalled)
+            QCOMPARE(font.family(), named.name);
+        // The text engine draws with that family, not a substitute of its own.
+        QCOMPARE(QFontInfo(font).family(), font.family());
+        QVERIFY(font.bold());
+    }
+    QCOMPARE(child(u"Label1"_s)->font().pointSizeF(), 12.0);
+    QCOMPARE(child(u"Text1"_s)->font().pointSizeF(), 36.0);
+
+    // The lookup is by any spelling of an installed family; a missing one gives a stand-in.
+    InstalledFamily noto;
+    if (!FindInstalledFamily(u"Noto Sans CJK SC"_s, &noto))
+        QSKIP("fonts-noto-cjk is not installed");
+    QCOMPARE(DialogFamilyOrFallback(u"noto sans cjk sc"_s), u"Noto Sans CJK SC"_s);
+    const QString standIn = DialogFamilyOrFallback(u"No Such Family 4711"_s);
+    QVERIFY(FindInstalledFamily(standIn, nullptr));
+}
+
+void Form2Test::topmostWhileLoaded()
+{
+    Form2 &dialog = openDialog();
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(dialog.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(hookInstalled());
+    press(child(u"sGraphicsButton1"_s));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!hookInstalled());
+}
+
+// --- the change check -------------------------------------------------------------------------
+
+void Form2Test::change_data()
+{
+    QTest::addColumn<bool>("hours");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    // Every text the box held, each raising the change handling once. A nested run is reported
+    // before the end of the run that caused it, so the order says nothing.
+    QTest::addColumn<QStringList>("changes");
+
+    QTest::newRow("typed 99 hours")
+            << true << true << u"99"_s << u"23"_s << QStringList{u"9"_s, u"99"_s, u"23"_s};
+    QTest::newRow("typed 99 minutes")
+            << false << true << u"99"_s << u"59"_s << QStringList{u"9"_s, u"99"_s, u"59"_s};
+    QTest::newRow("typed 24 hours")
+            << true << true << u"24"_s << u"23"_s << QStringList{u"2"_s, u"24"_s, u"23"_s};
+    QTest::newRow("typed 60 minutes")
+            << false << true << u"60"_s << u"59"_s << QStringList{u"6"_s, u"60"_s, u"59"_s};
+    QTest::newRow("typed -5 hours")
+            << true << true << u"-5"_s << u"0"_s << QStringList{u"-"_s, u"-5"_s, u"0"_s};
+    QTest::newRow("typed -5 minutes")
+            << false << true << u"-5"_s << u"0"_s << QStringList{u"-"_s, u"-5"_s, u"0"_s};
+    QTest::newRow("typed 23 stays")
+            << true << true << u"23"_s << u"23"_s << QStringList{u"2"_s, u"23"_s};
+    QTest::newRow("typed .5 stays")
+            << false << true << u".5"_s << u".5"_s << QStringList{u"."_s, u".5"_s};
+    QTest::newRow("typed 7h stays")
+            << true << true << u"7h"_s << u"7h"_s << QStringList{u"7"_s, u"7h"_s};
+    QTest::newRow("written 99") << true << false << u"99"_s << u"23"_s
+                                << QStringList{u"99"_s, u"23"_s};
+    QTest::newRow("written -3") << false << false << u"-3"_s << u"0"_s
+                                << QStringList{u"-3"_s, u"0"_s};
+    QTest::newRow("written 1e9") << true << false << u"1e9"_s << u"23"_s
+                                 << QStringList{u"1e9"_s, u"23"_s};
+    QTest::newRow("written long text stays whole")
+            << false << false << u"0000012"_s << u"0000012"_s << QStringList{u"0000012"_s};
+}
+
+void Form2Test::change()
+{
+    QFETCH(bool, hours);
+    QFETCH(bool, typed);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, changes);
+
+    Form2 &dialog = openDialog();
+    QLineEdit *box = hours ? dialog.Text1() : dialog.Text2();
+    if (typed)
+        clearAndType(box, QString());
+    QStringList seen;
+    connect(box, &QLineEdit::textChanged, box, [&seen](const QString &text) { seen << text; });
+    if (typed)
+        QTest::keyClicks(box, input);
+    else
+        box->setText(input);
+
+    QCOMPARE(box->text(), expected);
+    seen.sort();
+    changes.sort();
+    QCOMPARE(seen, changes);
+}
+
+void Form2Test::typedInputIsLimitedToTwoCharacters()
+{
+    Form2 &dialog = openDialog();
+    clearAndType(dialog.Text1(), u"123"_s);
+    QCOMPARE(dialog.Text1()->text(), u"12"_s);
+
+    // A full box takes no more; replacing the selection is an edit like any other.
+    QCOMPARE(dialog.Text2()->text(), u"00"_s);
+    dialog.Text2()->setFocus();
+    dialog.Text2()->end(false);
+    QTest::keyClick(dialog.Text2(), Qt::Key_5);
+    QCOMPARE(dialog.Text2()->text(), u"00"_s);
+
+    // A paste that does not fit is refused whole; one that fits goes in.
+    QApplication::clipboard()->setText(u"345"_s);
+    clearAndType(dialog.Text2(), QString());
+    QTest::keyClick(dialog.Text2(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialog.Text2()->text(), QString());
+    QApplication::clipboard()->setText(u"45"_s);
+    QTest::keyClick(dialog.Text2(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialog.Text2()->text(), u"45"_s);
+}
+
+void Form2Test::leavingWritesTwoDigits_data()
+{
+    QTest::addColumn<bool>("hours");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("hours 7") << true << u"7"_s << u"07"_s;
+    QTest::newRow("minutes 7") << false << u"7"_s << u"07"_s;
+    QTest::newRow("hours -5") << true << u"-5"_s << u"00"_s;
+    QTest::newRow("minutes -5") << false << u"-5"_s << u"00"_s;
+    QTest::newRow("hours empty") << true << QString() << u"00"_s;
+    QTest::newRow("minutes letters") << false << u"ab"_s << u"00"_s;
+    QTest::newRow("hours .5") << true << u".5"_s << u"01"_s;
+    QTest::newRow("minutes -0") << false << u"-0"_s << u"00"_s;
+}
+
+void Form2Test::leavingWritesTwoDigits()
+{
+    QFETCH(bool, hours);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    Form2 &dialog = openDialog();
+    QLineEdit *box = hours ? dialog.Text1() : dialog.Text2();
+    QLineEdit *other = hours ? dialog.Text2() : dialog.Text1();
+    clearAndType(box, typed);
+    QVERIFY(box->hasFocus());
+    // A text that leaving would change: the other box must not be touched.
+    other->setText(u"3"_s);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(other->hasFocus());
+
+    QCOMPARE(box->text(), expected);
+    QCOMPARE(other->text(), u"3"_s);
+}
+
+// --- OK and close -----------------------------------------------------------------------------
+
+void Form2Test::ok_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<bool>("leaveMinutes");
+    QTest::addColumn<qint32>("preset");
+    QTest::addColumn<QString>("timeText");
+
+    QTest::newRow("01 30") << u"01"_s << u"30"_s << true << 5400 << u"01:30:00"_s;
+    QTest::newRow("both empty") << QString() << QString() << true << 0 << u"00:00:00"_s;
+    QTest::newRow("23 59") << u"23"_s << u"59"_s << true << 86340 << u"23:59:00"_s;
+    QTest::newRow("5 typed, not left") << u"00"_s << u"5"_s << false << 300 << u"00:05:00"_s;
+    QTest::newRow("99 99") << u"99"_s << u"99"_s << true << 86340 << u"23:59:00"_s;
+}
+
+void Form2Test::ok()
+{
+    QFETCH(QString, hours);
+    QFETCH(QString, minutes);
+    QFETCH(bool, leaveMinutes);
+    QFETCH(qint32, preset);
+    QFETCH(QString, timeText);
+
+    Form2 &dialog = openDialog();
+    hoverSetTimeButton();
+    clearAndType(dialog.Text1(), hours);
+    clearAndType(dialog.Text2(), minutes);
+    if (leaveMinutes)
+        QTest::keyClick(dialog.Text2(), Qt::Key_Tab);
+    else
+        QCOMPARE(dialog.Text2()->text(), minutes);
+    m_view->shownTexts.clear();
+
+    press(child(u"sGraphicsButton2"_s));
+
+    QCOMPARE(PresetSeconds, preset);
+    QCOMPARE(m_clock->TimeText(), timeText);
+    QCOMPARE(m_view->shownTexts, QStringList{timeText});
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!hookInstalled());
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!m_setTimeButton->Hovered());
+
+    // What the main window does next: the count runs from the new preset.
+    m_clock->TakePreset();
+    QCOMPARE(m_clock->RemainingSeconds(), preset);
+}
+
+void Form2Test::okRunsInTheModalLoop()
+{
+    PresetSeconds = 5430;
+    m_dialog = std::make_unique<Form2>(*m_clock, *m_setTimeButton);
+    const CountdownClock::SetTimeTexts texts = m_clock->OpenSetTime();
+    m_dialog->Text1()->setText(texts.hours);
+    m_dialog->Text2()->setText(texts.minutes);
+    m_dialog->move(DialogPosition);
+    QCOMPARE(m_dialog->Text1()->text(), u"01"_s);
+    QCOMPARE(m_dialog->Text2()->text(), u"30"_s);
+
+    bool wheeled = false;
+    QTimer::singleShot(0, this, [this, &wheeled] {
+        if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+            return;
+        moveOver(m_dialog->Text2());
+        sendWheel(m_dialog->Text2(), QPoint(0, -120));
+        wheeled = true;
+        press(child(u"sGraphicsButton2"_s));
+    });
+    QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
+    QVERIFY(wheeled);
+    QCOMPARE(PresetSeconds, 5340);
+    QCOMPARE(m_clock->TimeText(), u"01:29:00"_s);
+    QVERIFY(!hookInstalled());
+}
+
+void Form2Test::close_data()
+{
+    QTest::addColumn<bool>("byWindowSystem");
+    QTest::newRow("close button") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void Form2Test::close()
+{
+    QFETCH(bool, byWindowSystem);
+
+    PresetSeconds = 600;
+    m_clock->SetTimeText(u"00:04:37"_s);
+    Form2 &dialog = openDialog();
+    hoverSetTimeButton();
+    clearAndType(dialog.Text1(), u"12"_s);
+    clearAndType(dialog.Text2(), u"34"_s);
+    m_view->shownTexts.clear();
+
+    if (byWindowSystem)
+        dialog.close();
+    else
+        press(child(u"sGraphicsButton1"_s));
+
+    QCOMPARE(PresetSeconds, 600);
+    QCOMPARE(m_clock->TimeText(), u"00:04:37"_s);
+    QVERIFY(m_view->shownTexts.isEmpty());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!hookInstalled());
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!m_setTimeButton->Hovered());
+}
+
+void Form2Test::escapeDoesNotClose()
+{
+    Form2 &dialog = openDialog();
+    QTest::keyClick(dialog.Text1(), Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(hookInstalled());
+}
+
+// --- the wheel --------------------------------------------------------------------------------
+
+void Form2Test::wheel_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("minutes");
+    // Where the pointer moves, in order; the wheel turns over the last of them.
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<QPoint>("pixels");
+    QTest::addColumn<QString>("expectedHours");
+    QTest::addColumn<QString>("expectedMinutes");
+
+    const QPoint up(0, 120);
+    const QPoint down(0, -120);
+    const QStringList hoursOnly{u"Text1"_s};
+    const QStringList minutesOnly{u"Text2"_s};
+    const QStringList both{u"Text1"_s, u"Text2"_s};
+
+    QTest::newRow("hours armed, up")
+            << u"05"_s << u"00"_s << hoursOnly << up << QPoint() << u"06"_s << u"00"_s;
+    QTest::newRow("hours armed, down")
+            << u"05"_s << u"00"_s << hoursOnly << down << QPoint() << u"04"_s << u"00"_s;
+    QTest::newRow("hours armed, at 23")
+            << u"23"_s << u"10"_s << hoursOnly << up << QPoint() << u"23"_s << u"10"_s;
+    QTest::newRow("minutes armed, at 59")
+            << u"05"_s << u"59"_s << minutesOnly << up << QPoint() << u"05"_s << u"59"_s;
+    QTest::newRow("minutes armed, at 00")
+            << u"05"_s << u"00"_s << minutesOnly << down << QPoint() << u"05"_s << u"00"_s;
+    QTest::newRow("minutes then background")
+            << u"05"_s << u"10"_s << QStringList{u"Text2"_s, u"Form2"_s} << up << QPoint()
+            << u"05"_s << u"10"_s;
+    QTest::newRow("both, minutes at 00: hours down")
+            << u"02"_s << u"00"_s << both << down << QPoint() << u"01"_s << u"00"_s;
+    QTest::newRow("both, minutes 10: minutes down")
+            << u"02"_s << u"10"_s << both << down << QPoint() << u"02"_s << u"09"_s;
+    QTest::newRow("both, minutes at 59: hours up")
+            << u"05"_s << u"59"_s << both << up << QPoint() << u"06"_s << u"59"_s;
+    QTest::newRow("both at their limits")
+            << u"23"_s << u"59"_s << both << up << QPoint() << u"23"_s << u"59"_s;
+    QTest::newRow("over the colon keeps both armed")
+            << u"05"_s << u"59"_s << QStringList{u"Text1"_s, u"Label2"_s, u"Text2"_s} << up
+            << QPoint() << u"06"_s << u"59"_s;
+    QTest::newRow("fraction up") << u"00"_s << u".5"_s << minutesOnly << up << QPoint() << u"00"_s
+                                 << u"02"_s;
+    QTest::newRow("fraction down stops at 00")
+            << u"00"_s << u".5"_s << minutesOnly << down << QPoint() << u"00"_s << u"00"_s;
+    QTest::newRow("fraction up past the limit")
+            << u"00"_s << u"58.5"_s << minutesOnly << up << QPoint() << u"00"_s << u"59"_s;
+    QTest::newRow("no number, up")
+            << u"00"_s << u"ab"_s << minutesOnly << up << QPoint() << u"00"_s << u"01"_s;
+    QTest::newRow("three notches at once") << u"05"_s << u"10"_s << minutesOnly << QPoint(0, 360)
+                                           << QPoint() << u"05"_s << u"11"_s;
+    QTest::newRow("a fine-grained wheel") << u"05"_s << u"10"_s << minutesOnly << QPoint(0, -15)
+                                          << QPoint() << u"05"_s << u"09"_s;
+    QTest::newRow("pixels only") << u"05"_s << u"10"_s << minutesOnly << QPoint() << QPoint(0, -7)
+                                 << u"05"_s << u"09"_s;
+    QTest::newRow("horizontal") << u"05"_s << u"10"_s << both << QPoint(120, 0) << QPoint()
+                                << u"05"_s << u"10"_s;
+    QTest::newRow("box, then straight onto a button")
+            << u"05"_s << u"10"_s << QStringList{u"Text2"_s, u"sGraphicsButton2"_s} << up
+            << QPoint() << u"05"_s << u"11"_s;
+    QTest::newRow("box, then straight onto the strip")
+            << u"05"_s << u"10"_s << QStringList{u"Text1"_s, u"Picture1"_s} << down << QPoint()
+            << u"04"_s << u"10"_s;
+    QTest::newRow("nothing armed") << u"05"_s << u"10"_s << QStringList{u"Form2"_s} << up
+                                   << QPoint() << u"05"_s << u"10"_s;
+}
+
+void Form2Test::wheel()
+{
+    QFETCH(QString, hours);
+    QFETCH(QString, minutes);
+    QFETCH(QStringList, path);
+    QFETCH(QPoint, angle);
+    QFETCH(QPoint, pixels);
+    QFETCH(QString, expectedHours);
+    QFETCH(QString, expectedMinutes);
+
+    Form2 &dialog = openDialog();
+    dialog.Text1()->setText(hours);
+    dialog.Text2()->setText(minutes);
+    QWidget *last = nullptr;
+    for (const QString &name : path) {
+        last = child(name);
+        QVERIFY2(last, qPrintable(name));
+        // The background is what the dialog shows between its controls.
+        if (last == &dialog)
+            QTest::mouseMove(dialog.windowHandle(), QPoint(20, 150));
+        else
+            moveOver(last);
+    }
+    sendWheel(last, angle, pixels);
+
+    QCOMPARE(dialog.Text1()->text(), expectedHours);
+    QCOMPARE(dialog.Text2()->text(), expectedMinutes);
+}
+
+void Form2Test::wheelReachesNothingElse_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::newRow("hours box") << u"Text1"_s;
+    QTest::newRow("OK button") << u"sGraphicsButton2"_s;
+    QTest::newRow("title") << u"Label1"_s;
+}
+
+void Form2Test::wheelReachesNothingElse()
+{
+    QFETCH(QString, over);
+
+    Form2 &dialog = openDialog();
+    dialog.Text1()->setText(u"05"_s);
+    moveOver(dialog.Text1());
+    QWidget *target = child(over);
+    QWidget *face = target;
+    if (auto *button = qobject_cast<sGraphicsButton *>(target))
+        face = button->picButton();
+    EventRecorder atTarget(face);
+    EventRecorder atDialog(&dialog);
+
+    sendWheel(target, QPoint(0, 120));
+    QCOMPARE(dialog.Text1()->text(), u"06"_s);
+    QCOMPARE(atTarget.wheels, 0);
+    QCOMPARE(atDialog.wheels, 0);
+
+    // A horizontal scroll goes its usual way, unchanged.
+    sendWheel(target, QPoint(120, 0));
+    QCOMPARE(dialog.Text1()->text(), u"06"_s);
+    QCOMPARE(atTarget.wheels, 1);
+}
+
+void Form2Test::armingSurvivesReopening()
+{
+    Form2 &first = openDialog();
+    moveOver(first.Text1());
+    QVERIFY(HourWheelArmed);
+    QVERIFY(!MinuteWheelArmed);
+    press(child(u"sGraphicsButton1"_s));
+    QVERIFY(!first.isVisible());
+    QVERIFY(HourWheelArmed);
+
+    // A new load, the pointer not moved since: the wheel goes to the box armed before.
+    PresetSeconds = 3 * 3600;
+    Form2 &second = openDialog();
+    QVERIFY(hookInstalled());
+    QCOMPARE(second.Text1()->text(), u"03"_s);
+    sendWheel(second.Text1(), QPoint(0, 120));
+    QCOMPARE(second.Text1()->text(), u"04"_s);
+    QCOMPARE(second.Text2()->text(), u"00"_s);
+}
+
+// --- the title strip --------------------------------------------------------------------------
+
+void Form2Test::strip_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("moves");
+
+    QTest::newRow("strip, left button") << u"strip"_s << Qt::LeftButton << true;
+    QTest::newRow("strip, right button") << u"strip"_s << Qt::RightButton << true;
+    QTest::newRow("title, left button") << u"title"_s << Qt::LeftButton << false;
+    QTest::newRow("hours box") << u"box"_s << Qt::LeftButton << false;
+}
+
+void Form2Test::strip()
+{
+    QFETCH(QString, where);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, moves);
+
+    Form2 &dialog = openDialog();
+    const QWidget *title = child(u"Label1"_s);
+    QPoint start;
+    if (where == u"strip")
+        start = QPoint(250, 14);
+    else if (where == u"title")
+        start = centreOf(title);
+    else
+        start = centreOf(dialog.Text1());
+    QWindow *window = dialog.windowHandle();
+    const QPoint before = dialog.pos();
+    const QPoint distance(-40, 25);
+
+    const QPoint target = dialog.mapToGlobal(start + distance);
+    QCursor::setPos(dialog.mapToGlobal(start));
+    QTest::mousePress(window, button, {}, start);
+    QTest::mouseMove(window, start + distance);
+    // Where the pointer now is over the window, moved or not: a release elsewhere would first
+    // move the pointer there.
+    QTest::mouseRelease(window, button, {}, dialog.mapFromGlobal(target));
+
+    QCOMPARE(dialog.pos(), moves ? before + distance : before);
+}
+
+QTEST_MAIN(Form2Test)
+#include "tst_form2.moc"

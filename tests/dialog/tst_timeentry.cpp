@@ -1,0 +1,57 @@
+#include <timeentry.h>
+
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// What OK makes of the boxes' texts, also where no typed text can get: the boxes' checks keep
+// every typed value within the limits, so the failure below needs a text the program wrote.
+class TimeEntryTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void okConversion_data();
+    void okConversion();
+};
+
+void TimeEntryTest::okConversion_data()
+{
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<qint32>("preset");
+    QTest::addColumn<QString>("timeText");
+
+    QTest::newRow("01 30") << u"01"_s << u"30"_s << true << 5400 << u"01:30:00"_s;
+    QTest::newRow("empty") << QString() << QString() << true << 0 << u"00:00:00"_s;
+    QTest::newRow("negative zero") << u"-0"_s << u"-0"_s << true << 0 << u"00:00:00"_s;
+    QTest::newRow("7h 5m") << u"7h"_s << u"5m"_s << true << 25500 << u"07:05:00"_s;
+    // The text rounds the hours, the count keeps the fraction.
+    QTest::newRow("half an hour") << u".5"_s << u"00"_s << true << 1800 << u"01:00:00"_s;
+    QTest::newRow("largest that fits")
+            << u"596523"_s << u"14"_s << true << 2147483640 << u"596523:14:00"_s;
+    QTest::newRow("beyond 32 bits") << u"1e9"_s << u"00"_s << false << 0 << QString();
+    QTest::newRow("infinite") << u"1e999"_s << u"00"_s << false << 0 << QString();
+}
+
+void TimeEntryTest::okConversion()
+{
+    QFETCH(QString, hours);
+    QFETCH(QString, minutes);
+    QFETCH(bool, fits);
+    QFETCH(qint32, preset);
+    QFETCH(QString, timeText);
+
+    const std::optional<qint32> seconds = PresetFromTexts(hours, minutes);
+    QCOMPARE(seconds.has_value(), fits);
+    if (!fits)
+        return;
+    QCOMPARE(*seconds, preset);
+    QCOMPARE(TimeTextFromTexts(hours, minutes), timeText);
+}
+
+QTEST_APPLESS_MAIN(TimeEntryTest)
+#include "tst_timeentry.moc"
