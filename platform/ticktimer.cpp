@@ -97,8 +97,10 @@ qint64 TickTimer::now() const
 void TickTimer::restart()
 {
     ++d->generation;
-    d->start = now();
-    d->delivered = 0;
+    if (m_enabled) {
+        d->start = now();
+        d->delivered = 0;
+    }
     arm();
 }
 

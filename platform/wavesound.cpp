@@ -15,7 +15,8 @@
 namespace {
 
 // When SDL has taken the last sample from its queue, its own buffer and the sound server's
-// still hold up to a few hundred milliseconds; closing the device then would cut the tail.
+// still hold the end of the sound (tens of milliseconds here, more behind some servers);
+// closing the device then would cut it.
 constexpr qint64 TailMilliseconds = 500;
 constexpr int PollMilliseconds = 20;
 // A device that stops consuming (a sound server that hangs) is closed anyway this long after
@@ -50,6 +51,8 @@ public:
             return;
         }
 
+        // A short device buffer: the sound server then holds little that a stop has to drop.
+        spec.samples = 1024;
         spec.callback = nullptr;
         spec.userdata = nullptr;
         m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);

@@ -1,0 +1,177 @@
+// WAV playback into SDL's disk driver, which writes what the device plays to a file at the
+// pace of a real device: what reaches the device can be compared with the file's samples.
+#include "wavefile.h"
+#include "wavesound.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+class TestWaveSound : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsEverySample_data();
+    void playsEverySample();
+    void truncatedFilePlaysWhatItHas();
+    void stopCutsTheSound();
+    void playingAgainRestartsWithTheNewSound();
+    void unplayableFilesOpenNoDevice_data();
+    void unplayableFilesOpenNoDevice();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QByteArray played() const;
+
+    QTemporaryDir m_dir;
+    QString m_output;
+};
+
+void TestWaveSound::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_output = path(u"device.raw"_s);
+    // Before the first PlayWave: SDL reads these when its audio starts.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
+}
+
+void TestWaveSound::init()
+{
+    QFile::remove(m_output);
+}
+
+void TestWaveSound::cleanup()
+{
+    StopWave();
+}
+
+QByteArray TestWaveSound::played() const
+{
+    QFile file(m_output);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestWaveSound::playsEverySample_data()
+{
+    QTest::addColumn<bool>("asynchronous");
+    QTest::newRow("asynchronous") << true;
+    QTest::newRow("synchronous") << false;
+}
+
+void TestWaveSound::playsEverySample()
+{
+    QFETCH(bool, asynchronous);
+    const QByteArray pcm = WaveFile::noise(300, 1);
+    QVERIFY(WaveFile::write(path(u"sound.wav"_s), WaveFile::wav(pcm)));
+
+    QElapsedTimer call;
+    call.start();
+    PlayWave(path(u"sound.wav"_s), asynchronous);
+    if (asynchronous) {
+        QVERIFY(call.elapsed() < 300);
+        QVERIFY(WaveIsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!WaveIsPlaying(), 5000);
+    } else {
+        QVERIFY(call.elapsed() >= 300);
+        QVERIFY(!WaveIsPlaying());
+    }
+
+    const QByteArray device = played();
+    QVERIFY2(device.size() >= pcm.size(), qPrintable(QString::number(device.size())));
+    QVERIFY(device.startsWith(pcm));
+    // After the sound, only the silence of the device kept open for the tail.
+    QCOMPARE(device.mid(pcm.size()).count('\0'), device.size() - pcm.size());
+}
+
+void TestWaveSound::truncatedFilePlaysWhatItHas()
+{
+    const QByteArray pcm = WaveFile::noise(200, 2);
+    // The header promises a second; the file ends after a fifth of it.
+    QVERIFY(WaveFile::write(path(u"cut.wav"_s), WaveFile::wav(pcm, WaveFile::Rate * 4)));
+
+    PlayWave(path(u"cut.wav"_s), false);
+    const QByteArray device = played();
+    QVERIFY(device.startsWith(pcm));
+    QCOMPARE(device.mid(pcm.size()).count('\0'), device.size() - pcm.size());
+}
+
+void TestWaveSound::stopCutsTheSound()
+{
+    const QByteArray pcm = WaveFile::noise(3000, 3);
+    QVERIFY(WaveFile::write(path(u"long.wav"_s), WaveFile::wav(pcm)));
+
+    PlayWave(path(u"long.wav"_s), true);
+    QTest::qWait(300);
+    StopWave();
+    QVERIFY(!WaveIsPlaying());
+    const QByteArray atStop = played();
+    QTest::qWait(300);
+
+    // Nothing more reaches the device, and what did is the start of the sound.
+    QCOMPARE(played().size(), atStop.size());
+    QVERIFY2(atStop.size() < pcm.size() / 3, qPrintable(QString::number(atStop.size())));
+    QVERIFY(pcm.startsWith(atStop));
+}
+
+void TestWaveSound::playingAgainRestartsWithTheNewSound()
+{
+    const QByteArray first = WaveFile::noise(3000, 4);
+    const QByteArray second = WaveFile::noise(200, 5);
+    QVERIFY(WaveFile::write(path(u"first.wav"_s), WaveFile::wav(first)));
+    QVERIFY(WaveFile::write(path(u"second.wav"_s), WaveFile::wav(second)));
+
+    PlayWave(path(u"first.wav"_s), true);
+    QTest::qWait(200);
+    PlayWave(path(u"second.wav"_s), false);
+
+    // The device was opened afresh for the second sound, which played whole.
+    const QByteArray device = played();
+    QVERIFY(device.startsWith(second));
+    QCOMPARE(device.mid(second.size()).count('\0'), device.size() - second.size());
+}
+
+void TestWaveSound::unplayableFilesOpenNoDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray sound = WaveFile::wav(WaveFile::noise(100, 6));
+    QTest::newRow("missing") << u"missing.wav"_s << QByteArray();
+    QTest::newRow("empty") << u"empty.wav"_s << QByteArray("");
+    QTest::newRow("20-byte header") << u"short.wav"_s << sound.left(20);
+    QTest::newRow("header without samples") << u"header.wav"_s << sound.left(44);
+    QTest::newRow("random bytes") << u"random.wav"_s << WaveFile::noise(50, 7);
+    QTest::newRow("directory") << u"directory.wav"_s << QByteArray();
+    // Opening a FIFO for reading waits for a writer that never comes.
+    QTest::newRow("fifo") << u"fifo.wav"_s << QByteArray();
+}
+
+void TestWaveSound::unplayableFilesOpenNoDevice()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString file = path(name);
+    if (name == u"directory.wav"_s)
+        QVERIFY(QDir().mkpath(file));
+    else if (name == u"fifo.wav"_s)
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (!content.isNull())
+        QVERIFY(WaveFile::write(file, content));
+
+    PlayWave(file, false);
+    QVERIFY(!WaveIsPlaying());
+    QVERIFY(!QFile::exists(m_output));
+}
+
+QTEST_GUILESS_MAIN(TestWaveSound)
+#include "tst_wavesound.moc"

@@ -1,0 +1,65 @@
+// WAV playback on a machine with no sound server and no sound card, as in CI: SDL tries its
+// drivers and gives up; PlayWave returns at once, plays nothing and the program goes on.
+#include "wavefile.h"
+#include "wavesound.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestWaveSoundNoServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void playReturnsAtOnce_data();
+    void playReturnsAtOnce();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWaveSoundNoServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // No server to find, and none started on demand: libpulse would spawn one for an ordinary
+    // user (not for root) and leave it behind.
+    const QByteArray dir = QFile::encodeName(m_dir.path());
+    QVERIFY(WaveFile::write(m_dir.filePath(u"client.conf"_s), "autospawn = no\n"));
+    qunsetenv("PULSE_SERVER");
+    qunsetenv("SDL_AUDIODRIVER");
+    qputenv("PULSE_CLIENTCONFIG", dir + "/client.conf");
+    qputenv("XDG_RUNTIME_DIR", dir);
+    qputenv("HOME", dir);
+    QVERIFY(WaveFile::write(m_dir.filePath(u"sound.wav"_s),
+                            WaveFile::wav(WaveFile::noise(2000, 1))));
+}
+
+void TestWaveSoundNoServer::playReturnsAtOnce_data()
+{
+    QTest::addColumn<bool>("asynchronous");
+    // Twice each: every failed start is undone and tried afresh at the next call.
+    QTest::newRow("synchronous") << false;
+    QTest::newRow("synchronous again") << false;
+    QTest::newRow("asynchronous") << true;
+}
+
+void TestWaveSoundNoServer::playReturnsAtOnce()
+{
+    QFETCH(bool, asynchronous);
+    QElapsedTimer call;
+    call.start();
+    PlayWave(m_dir.filePath(u"sound.wav"_s), asynchronous);
+    const qint64 took = call.elapsed();
+    qInfo("PlayWave gave up after %lld ms", took);
+    QVERIFY(!WaveIsPlaying());
+    // A two-second sound: had it played, the synchronous call would have taken that long.
+    QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+    StopWave();
+}
+
+QTEST_GUILESS_MAIN(TestWaveSoundNoServer)
+#include "tst_wavesound_noserver.moc"
