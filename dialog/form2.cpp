@@ -220,6 +220,15 @@ void Form2::WheelUp()
         timeBox(step->hours)->setText(step->text);
 }
 
+void Form2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The hours take the keyboard, selected, so that typing replaces them at once; a full box
+    // would refuse every key.
+    m_text1->setFocus(Qt::OtherFocusReason);
+    m_text1->selectAll();
+}
+
 void Form2::mouseMoveEvent(QMouseEvent *event)
 {
     MinuteWheelArmed = false;

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void change_data();
     void change();
     void typedInputIsLimitedToTwoCharacters();
+    void typingAtOnceReplacesTheHours();
     void leavingWritesTwoDigits_data();
     void leavingWritesTwoDigits();
 
@@ -383,6 +384,16 @@ void Form2Test::typedInputIsLimitedToTwoCharacters()
     QApplication::clipboard()->setText(u"45"_s);
     QTest::keyClick(dialog.Text2(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(dialog.Text2()->text(), u"45"_s);
+}
+
+void Form2Test::typingAtOnceReplacesTheHours()
+{
+    PresetSeconds = 2 * 3600 + 15 * 60;
+    Form2 &dialog = openDialog();
+    QCOMPARE(QApplication::focusWidget(), dialog.Text1());
+    QTest::keyClicks(QApplication::focusWidget(), u"7"_s);
+    QCOMPARE(dialog.Text1()->text(), u"7"_s);
+    QCOMPARE(dialog.Text2()->text(), u"15"_s);
 }
 
 void Form2Test::leavingWritesTwoDigits_data()
