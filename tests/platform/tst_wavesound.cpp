@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,32 @@ void TestWaveSound::cleanup()
     StopWave();
 }
 
+namespace {
+
+bool isSilence(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte == '\0'; });
+}
+
+// The device's output from where pcm starts in it. The device may play a little silence before
+// (it runs from the moment it opens); anything else there gives an empty result.
+QByteArray fromSound(const QByteArray &device, const QByteArray &pcm)
+{
+    const qsizetype start = device.indexOf(pcm.left(256));
+    if (start < 0 || !isSilence(QByteArrayView(device).first(start)))
+        return {};
+    return device.mid(start);
+}
+
+// The whole of pcm and then only silence, from the device kept open for the tail.
+bool playedWhole(const QByteArray &device, const QByteArray &pcm)
+{
+    const QByteArray sound = fromSound(device, pcm);
+    return sound.startsWith(pcm) && isSilence(QByteArrayView(sound).sliced(pcm.size()));
+}
+
+} // namespace
+
 QByteArray TestWaveSound::played() const
 {
     QFile file(m_output);
@@ -86,11 +114,7 @@ void TestWaveSound::playsEverySample()
         QVERIFY(!WaveIsPlaying());
     }
 
-    const QByteArray device = played();
-    QVERIFY2(device.size() >= pcm.size(), qPrintable(QString::number(device.size())));
-    QVERIFY(device.startsWith(pcm));
-    // After the sound, only the silence of the device kept open for the tail.
-    QCOMPARE(device.mid(pcm.size()).count('\0'), device.size() - pcm.size());
+    QVERIFY(playedWhole(played(), pcm));
 }
 
 void TestWaveSound::truncatedFilePlaysWhatItHas()
@@ -100,9 +124,7 @@ void TestWaveSound::truncatedFilePlaysWhatItHas()
     QVERIFY(WaveFile::write(path(u"cut.wav"_s), WaveFile::wav(pcm, WaveFile::Rate * 4)));
 
     PlayWave(path(u"cut.wav"_s), false);
-    const QByteArray device = played();
-    QVERIFY(device.startsWith(pcm));
-    QCOMPARE(device.mid(pcm.size()).count('\0'), device.size() - pcm.size());
+    QVERIFY(playedWhole(played(), pcm));
 }
 
 void TestWaveSound::stopCutsTheSound()
@@ -119,8 +141,12 @@ void TestWaveSound::stopCutsTheSound()
 
     // Nothing more reaches the device, and what did is the start of the sound.
     QCOMPARE(played().size(), atStop.size());
-    QVERIFY2(atStop.size() < pcm.size() / 3, qPrintable(QString::number(atStop.size())));
-    QVERIFY(pcm.startsWith(atStop));
+    QByteArray sound = fromSound(atStop, pcm);
+    while (sound.endsWith('\0'))
+        sound.chop(1);
+    QVERIFY(!sound.isEmpty());
+    QVERIFY2(sound.size() < pcm.size() / 3, qPrintable(QString::number(sound.size())));
+    QVERIFY(pcm.startsWith(sound));
 }
 
 void TestWaveSound::playingAgainRestartsWithTheNewSound()
@@ -135,9 +161,7 @@ void TestWaveSound::playingAgainRestartsWithTheNewSound()
     PlayWave(path(u"second.wav"_s), false);
 
     // The device was opened afresh for the second sound, which played whole.
-    const QByteArray device = played();
-    QVERIFY(device.startsWith(second));
-    QCOMPARE(device.mid(second.size()).count('\0'), device.size() - second.size());
+    QVERIFY(playedWhole(played(), second));
 }
 
 void TestWaveSound::unplayableFilesOpenNoDevice_data()
