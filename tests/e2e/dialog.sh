@@ -7,7 +7,11 @@
 # Nothing here reads a text off the screen. The boxes are compared with what they showed while
 # the user had just typed into them, and the main window's time with what its reset button shows
 # for the preset: together they pin the preset and the time text down.
+
+# Positions are "X Y" pairs, split into two arguments on purpose.
+# shellcheck disable=SC2046 source-path=SCRIPTDIR
 set -u
+# shellcheck source=lib.sh
 . "${TIDEWELL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 
 program=${1:?usage: dialog.sh <tidewell program>}
