@@ -113,14 +113,11 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
     QPainterPath outlines;
     const QPointF origin(x, y);
     for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        if (height > 0 && line.y() * scale >= height)
-            break;
-        for (const QGlyphRun &run : line.glyphRuns()) {
+        for (const QGlyphRun &run : layout.lineAt(i).glyphRuns()) {
             // A font that could not be loaded at that size reports no pixel size (and no name).
-            const QRawFont font = run.rawFont();
-            if (!font.isValid() || font.pixelSize() <= 0
-                || !isFamilyName(family, font.familyName()))
+            const QRawFont rawFont = run.rawFont();
+            if (!rawFont.isValid() || rawFont.pixelSize() <= 0
+                || !isFamilyName(family, rawFont.familyName()))
                 return false;
             appendRun(&outlines, run, scale, emSize, origin);
         }
