@@ -147,7 +147,9 @@ void applySkipTaskbar(QWidget *form, MapState mapState)
 // The window manager drops _NET_WM_STATE when a window is withdrawn, and Qt writes the property
 // afresh before every map. This keeper puts the atoms back each time: into the property just
 // before the map (the widget's Show event comes first), and as a client message at the first
-// expose afterwards, in case the window manager cleared the property late.
+// expose afterwards. That second step is what counts when the window manager clears the
+// property late, and when Qt maps a new X window: it makes one at the next show of a window
+// whose stays-on-top flag changed, after the Show event.
 class SkipTaskbarKeeper : public QObject
 {
     Q_OBJECT
@@ -231,7 +233,8 @@ protected:
     {
         switch (event->type()) {
         case QEvent::MouseMove:
-            if (!m_form) {
+            // No button down: the release went by unseen, and the move is over.
+            if (!m_form || static_cast<const QMouseEvent *>(event)->buttons() == Qt::NoButton) {
                 finish();
             } else {
                 const auto *mouse = static_cast<const QMouseEvent *>(event);

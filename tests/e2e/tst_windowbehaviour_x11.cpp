@@ -235,9 +235,12 @@ void TestWindowBehaviourX11::setTopmostRaisesWithinTheBand()
     SetTopmost(&second);
     QTRY_COMPARE(topOfStacking(), xid(second));
 
-    // Already topmost: stays so, and comes to the top of the band.
+    QTRY_COMPARE(activeWindow(), xid(second));
+
+    // Already topmost: stays so, comes to the top of the band and is activated.
     SetTopmost(&first);
     QTRY_COMPARE(topOfStacking(), xid(first));
+    QTRY_COMPARE(activeWindow(), xid(first));
     QVERIFY(netWmState(first).contains("_NET_WM_STATE_ABOVE"));
     QVERIFY(netWmState(second).contains("_NET_WM_STATE_ABOVE"));
     QCOMPARE(serverGeometry(first), QRect(100, 100, 300, 200));
