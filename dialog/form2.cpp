@@ -182,7 +182,7 @@ void Form2::okClicked()
     // within the limits); then nothing changes, as if the dialog had been closed.
     if (const std::optional<qint32> preset = PresetFromTexts(m_text1->text(), m_text2->text())) {
         PresetSeconds = *preset;
-        m_clock.SetTimeText(TimeTextFromTexts(m_text1->text(), m_text2->text()));
+        m_clock.SetTimeText(TimeTextFromPreset(*preset));
     }
     done(QDialog::Accepted);
     m_setTimeButton.Release();

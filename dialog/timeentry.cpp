@@ -1,6 +1,7 @@
 #include "timeentry.h"
 
 #include <conversions.h>
+#include <countdownclock.h>
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ std::optional<qint32> PresetFromTexts(const QString &hours, const QString &minut
     return RoundToInt32((LeadingNumber(hours) * 60 + LeadingNumber(minutes)) * 60);
 }
 
-QString TimeTextFromTexts(const QString &hours, const QString &minutes)
+QString TimeTextFromPreset(qint32 presetSeconds)
 {
-    return TwoDigitForm(hours) + u':' + TwoDigitForm(minutes) + u":00"_s;
+    return FormatTime(presetSeconds);
 }

@@ -38,5 +38,6 @@ std::optional<WheelWrite> WheelUpStep(const QString &hours, const QString &minut
 // (hours * 60 + minutes) * 60 seconds, rounded with ties to even; empty where that does not fit
 // into 32 bits.
 std::optional<qint32> PresetFromTexts(const QString &hours, const QString &minutes);
-// "hh:mm:00", each part rounded half away from zero.
-QString TimeTextFromTexts(const QString &hours, const QString &minutes);
+// The time text of a preset: "hh:mm:00" for whole hours and minutes. It is made from the
+// count itself, so that a fraction left in a box (".5" hours) shows what will be counted.
+QString TimeTextFromPreset(qint32 presetSeconds);

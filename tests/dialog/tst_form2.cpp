@@ -447,6 +447,7 @@ void Form2Test::ok_data()
     QTest::newRow("23 59") << u"23"_s << u"59"_s << true << 86340 << u"23:59:00"_s;
     QTest::newRow("5 typed, not left") << u"00"_s << u"5"_s << false << 300 << u"00:05:00"_s;
     QTest::newRow("99 99") << u"99"_s << u"99"_s << true << 86340 << u"23:59:00"_s;
+    QTest::newRow(".5 typed, not left") << u"00"_s << u".5"_s << false << 30 << u"00:00:30"_s;
 }
 
 void Form2Test::ok()

@@ -29,8 +29,10 @@ void TimeEntryTest::okConversion_data()
     QTest::newRow("empty") << QString() << QString() << true << 0 << u"00:00:00"_s;
     QTest::newRow("negative zero") << u"-0"_s << u"-0"_s << true << 0 << u"00:00:00"_s;
     QTest::newRow("7h 5m") << u"7h"_s << u"5m"_s << true << 25500 << u"07:05:00"_s;
-    // The text rounds the hours, the count keeps the fraction.
-    QTest::newRow("half an hour") << u".5"_s << u"00"_s << true << 1800 << u"01:00:00"_s;
+    // The text shows what is counted, also for a fraction left in a box.
+    QTest::newRow("half an hour") << u".5"_s << u"00"_s << true << 1800 << u"00:30:00"_s;
+    QTest::newRow("half a minute") << u"00"_s << u".5"_s << true << 30 << u"00:00:30"_s;
+    QTest::newRow("a minute and a half") << u"00"_s << u"1.5"_s << true << 90 << u"00:01:30"_s;
     QTest::newRow("largest that fits")
             << u"596523"_s << u"14"_s << true << 2147483640 << u"596523:14:00"_s;
     QTest::newRow("beyond 32 bits") << u"1e9"_s << u"00"_s << false << 0 << QString();
@@ -50,7 +52,7 @@ void TimeEntryTest::okConversion()
     if (!fits)
         return;
     QCOMPARE(*seconds, preset);
-    QCOMPARE(TimeTextFromTexts(hours, minutes), timeText);
+    QCOMPARE(TimeTextFromPreset(*seconds), timeText);
 }
 
 QTEST_APPLESS_MAIN(TimeEntryTest)
