@@ -75,6 +75,7 @@ Form1::Form1(QWidget *parent)
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    m_picture.setGround(groundRgb());
 
     m_timer1 = new TickTimer(this);
     m_timer1->setObjectName(u"Timer1"_s);
@@ -88,6 +89,7 @@ Form1::Form1(QWidget *parent)
 
     // Where the named faces are missing the time is drawn, and measured, in an installed one.
     m_timeFamily = InstalledFamilyOrFallback(QString::fromUtf16(TimeFamily));
+    FindInstalledFamily(m_timeFamily, &m_installedTimeFamily);
     const QString labelFamily = QString::fromUtf16(LabelFamily);
     QFont labelFont(IsFamilyInstalled(labelFamily) ? labelFamily : m_timeFamily);
     labelFont.setPointSizeF(LabelPointSize);
@@ -137,7 +139,7 @@ void Form1::createButtons()
 void Form1::Load()
 {
     setGeometry(screenGeometry(this));
-    fitImage();
+    m_picture.resize(size());
 
     const int clientWidth = width();
     const int buttonWidth = button(1)->width();
@@ -182,33 +184,36 @@ void Form1::SetAlarm(bool on)
 
 void Form1::DrawTime()
 {
-    // Only what the last time text covered is cleared and only what changed is shown; the
-    // picture is the same as after clearing and redrawing all of it.
-    m_damage.clear(m_image, groundRgb());
-    if (const std::optional<QRect> box = DrawTimeBox(m_label1.geometry())) {
-        DrawOutlinedString(&m_image, m_label1.caption(), m_timeFamily, TimeEmSize, FontStyleBold,
-                           box->x(), box->y(), box->width(), box->height(), TimeFillColour,
-                           TimeOutlineColour, TimeOutlineWidth, false);
+    // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
+    // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
+    const std::optional<QRect> box = DrawTimeBox(m_label1.geometry());
+    if (!box) {
+        m_picture.beginRedraw(QRect());
+        m_drawn.reset();
+        const QRegion changed = m_picture.endRedraw();
+        if (isVisible() && !changed.isEmpty())
+            repaint(changed);
+        return;
     }
-    const QRegion changed = m_damage.changed(m_image);
+    const QString &caption = m_label1.caption();
+    const auto outlinesOf = [this, &box](const QString &text) {
+        return TextOutlines::of(text, m_installedTimeFamily, FontStyleBold, TimeEmSize, *box);
+    };
+    DrawnText drawn{caption, *box, outlinesOf(caption)};
+
+    std::optional<PartialRedraw> plan;
+    if (m_drawn && m_drawn->box == *box && m_picture.canRedrawPart())
+        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, caption, drawn.outlines,
+                                 outlinesOf);
+    const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
+                         : m_picture.beginRedraw(drawn.outlines.pixels());
+    DrawOutlinedString(hdc, plan ? plan->text : caption, m_timeFamily, TimeEmSize, FontStyleBold,
+                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
+                       TimeOutlineColour, TimeOutlineWidth, false);
+    const QRegion changed = m_picture.endRedraw();
+    m_drawn = std::move(drawn);
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
-}
-
-void Form1::fitImage()
-{
-    if (m_image.size() == size())
-        return;
-    // As with any persistent image, what was drawn stays where it was and new area is ground.
-    QImage resized(size(), QImage::Format_RGB32);
-    resized.fill(groundRgb());
-    if (!m_image.isNull() && !resized.isNull()) {
-        QPainter painter(&resized);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, m_image);
-    }
-    m_image = std::move(resized);
-    m_damage.invalidate();
 }
 
 void Form1::paintEvent(QPaintEvent *event)
@@ -216,13 +221,13 @@ void Form1::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())
-        painter.drawImage(rect, m_image, rect);
+        m_picture.paint(painter, rect);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fitImage();
+    m_picture.resize(size());
 }
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)

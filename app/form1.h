@@ -3,13 +3,16 @@
 #include "autosizelabel.h"
 #include "clockview.h"
 #include "countdownclock.h"
-#include "redrawdamage.h"
+#include "persistentimage.h"
+#include "textoutlines.h"
 
-#include <QImage>
+#include <fontlookup.h>
+
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class TickTimer;
 class sGraphicsButton;
@@ -39,7 +42,7 @@ public:
     // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
     sGraphicsButton *button(int k) const;
     // The persistent image: what the window shows outside the buttons.
-    const QImage &image() const { return m_image; }
+    const PersistentImage &picture() const { return m_picture; }
     // The family the time is drawn in: the named one, or an installed stand-in for it.
     const QString &timeFamily() const { return m_timeFamily; }
 
@@ -62,14 +65,21 @@ private:
     void Unload();
     void setTimeClicked();
     void aboutClicked();
-    void fitImage();
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
     AutoSizeLabel m_label1;
     std::array<sGraphicsButton *, 5> m_buttons{};
-    QImage m_image;
-    RedrawDamage m_damage;
+    PersistentImage m_picture;
     QString m_timeFamily;
+    InstalledFamily m_installedTimeFamily;
+    // What the picture shows, for the next redraw to draw only what changes.
+    struct DrawnText
+    {
+        QString text;
+        QRect box;
+        TextOutlines outlines;
+    };
+    std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
 };

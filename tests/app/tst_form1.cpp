@@ -70,7 +70,7 @@ void writeFile(const QString &path, const QByteArray &content)
 // The picture DrawTime must give: the ground colour, then the caption drawn in full.
 QImage fullRedraw(const Form1 &form)
 {
-    QImage reference(form.image().size(), QImage::Format_RGB32);
+    QImage reference(form.picture().size(), QImage::Format_RGB32);
     reference.fill(Ground);
     const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry());
     if (box) {
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(GdipToken != 0);
-        QCOMPARE(form->image().size(), QSize(1920, 1080));
+        QCOMPARE(form->picture().toImage().size(), QSize(1920, 1080));
         QCOMPARE(form->Timer1()->interval(), 1000);
         QVERIFY(!form->Timer1()->isEnabled());
         QCOMPARE(form->Label1().caption(), u"00:00:00"_s);
@@ -249,7 +249,7 @@ private Q_SLOTS:
     void picture()
     {
         const auto form = makeForm();
-        const QImage &image = form->image();
+        const QImage image = form->picture().toImage();
         const QRect box = *DrawTimeBox(form->Label1().geometry());
         int white = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -264,6 +264,9 @@ private Q_SLOTS:
         }
         // Eight glyphs 218 pixels high leave far more than this in pure white.
         QVERIFY2(white > 20000, qPrintable(QString::number(white)));
+        // Only the rows of the text take memory.
+        QVERIFY2(form->picture().band().height() < box.height(),
+                 qPrintable(QString::number(form->picture().band().height())));
         QCOMPARE(image, fullRedraw(*form));
     }
 
@@ -285,16 +288,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         PresetSeconds = preset;
         pressButton(*form, 2);
-        QCOMPARE(form->image(), fullRedraw(*form));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
         pressButton(*form, 3);
         for (int i = 0; i < ticks; ++i) {
             tick(*form);
-            QCOMPARE(form->image(), fullRedraw(*form));
+            QCOMPARE(form->picture().toImage(), fullRedraw(*form));
         }
         // And what the window shows is the image, buttons aside.
         const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect box = *DrawTimeBox(form->Label1().geometry());
-        QCOMPARE(shown.copy(box), form->image().copy(box));
+        QCOMPARE(shown.copy(box), form->picture().toImage().copy(box));
     }
 
     void commands_data()
@@ -370,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(form->Timer1()->isEnabled(), running);
         QCOMPARE(form->button(3)->DrawingCommand(),
                  QString::fromUtf16(running ? PauseIcon : PlayIcon));
-        QCOMPARE(form->image(), fullRedraw(*form));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
     }
 
     void realTickShowsTimeUp()
@@ -382,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(form->Label1().caption(), u"00:00:00"_s);
         QTRY_COMPARE_WITH_TIMEOUT(form->Label1().caption(), u"时间到！"_s, 3000);
         QVERIFY(!form->Timer1()->isEnabled());
-        QCOMPARE(form->image(), fullRedraw(*form));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
     }
 
     void alarmFile_data()
@@ -578,7 +581,7 @@ private Q_SLOTS:
         QCOMPARE(form->Label1().caption(), text);
         QVERIFY(!form->button(4)->Hovered());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(form->image(), fullRedraw(*form));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
     }
 };
 
