@@ -24,6 +24,7 @@ int main(int, char *argv[])
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(u"tidewell"_s);
+    QGuiApplication::setDesktopFileName(u"tidewell"_s);
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.
     QApplication::setQuitOnLastWindowClosed(false);
 
