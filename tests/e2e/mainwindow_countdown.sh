@@ -1,0 +1,170 @@
+#!/bin/bash
+# The countdown of the real program as the screen shows it: a start at 00:00:00 is time-up one
+# second later; reset and double-click; a preset of one minute set in the dialog counts down a
+# second a tick, pauses and goes on. Every picture on the screen must be exactly what a full
+# redraw of its text gives. Writes the README's screenshot of a running count.
+#   mainwindow_countdown.sh PROGRAM
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/mainwindow_lib.sh"
+program=$1
+
+# The pictures the screen may show, by name: "stopped TEXT" or "running TEXT" (pause icon).
+declare -A picture_of
+texts=(00:00:00 时间到！ 00:01:00)
+for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
+mw_references "$MW_SCRATCH/stopped" "${texts[@]}"
+mw_references "$MW_SCRATCH/running" --running "${texts[@]}"
+for state in stopped running; do
+    i=0
+    while read -r _ _ _ _ _ hash; do
+        picture_of[$hash]="$state ${texts[i]}"
+        i=$((i + 1))
+    done <"$MW_SCRATCH/$state/boxes"
+done
+
+MW_SHOWN=
+# Sets MW_SHOWN to the name of what the screen shows now, or "unknown".
+look() {
+    local hash
+    hash=$(mw_screen_hash "$MW_SCRATCH/look.ppm")
+    MW_SHOWN=${picture_of[$hash]:-unknown}
+}
+shows() {
+    look
+    [ "$MW_SHOWN" = "$1" ]
+}
+# expect SECONDS NAME WHAT: waits until the screen shows NAME.
+expect() {
+    if mw_wait_until "$1" shows "$2"; then
+        mw_pass "$3"
+        return 0
+    fi
+    mw_fail "$3 (the screen shows: $MW_SHOWN)"
+    convert "$MW_SCRATCH/look.ppm" "$MW_SCRATCH/look.png"
+    mw_keep "$MW_SCRATCH/look.png" "countdown-$(echo "$2" | tr ' :' '-_').png"
+    return 1
+}
+# The pointer leaves a clicked button over its margin, so that it drops its hover look, and
+# moves on only once it has.
+click() {
+    mw_click_button "$1"
+    mw_leave_button "$1"
+}
+
+mw_start "$program"
+mw_pointer_away
+expect 10 "stopped 00:00:00" "the program starts showing 00:00:00"
+
+# --- time-up from the start ----------------------------------------------------------------
+start=$(mw_now)
+click 3
+look
+early=$(mw_calc "$(mw_now) - $start")
+if [ "$(mw_calc "$early < 0.8")" = 1 ]; then
+    mw_check "started: the pause icon at once, 00:00:00 still shown ($early s after the click)" \
+        test "$MW_SHOWN" = "running 00:00:00"
+else
+    echo "NOTE: the first look came $early s after the click, too late to see the count before" \
+        "its first tick"
+fi
+if expect 5 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
+    after=$(mw_calc "$(mw_now) - $start")
+    mw_check "时间到！ came with the tick one second after the start ($after s)" \
+        test "$(mw_calc "$after >= 0.9")" = 1
+fi
+
+click 2
+expect 5 "stopped 00:00:00" "reset after time-up shows 00:00:00"
+click 3
+expect 5 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
+mw_double_click
+expect 5 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
+
+# --- a preset of one minute -------------------------------------------------------------------
+dialog_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$MW_PID" 2>/dev/null); do
+        [ "$id" = "$MW_WIN" ] && continue
+        xwininfo -id "$id" | grep -q 'Width: 312' && return 0
+    done
+    return 1
+}
+click 4
+mw_wait_until 10 dialog_window || mw_abort "the set-time dialog did not open"
+# The dialog stands at the right edge, 61 pixels down: minutes box at 176,64, OK at 200,156.
+xdotool type --delay 30 00
+xdotool mousemove $((1608 + 190)) $((61 + 80)) click 1 key ctrl+a type --delay 30 01
+xdotool mousemove $((1608 + 222)) $((61 + 178)) click 1
+dialog_closed() { ! dialog_window; }
+mw_wait_until 10 dialog_closed || mw_abort "OK did not close the set-time dialog"
+mw_pointer_away
+expect 5 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
+
+# Started, the count goes down one second a tick; each picture is what a full redraw gives.
+click 3
+expect 3 "running 00:01:00" "started: the pause icon, 00:01:00 until the first tick"
+seen=()
+unknown_in_a_row=0
+stale=0
+deadline=$(mw_calc "$(mw_now) + 4.6")
+while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
+    look
+    if [ "$MW_SHOWN" = unknown ]; then
+        # A screenshot may fall between the pieces of one update; the next one must not.
+        unknown_in_a_row=$((unknown_in_a_row + 1))
+        if [ "$unknown_in_a_row" -ge 2 ] && [ "$stale" = 0 ]; then
+            stale=1
+            convert "$MW_SCRATCH/look.ppm" "$MW_SCRATCH/look.png"
+            mw_keep "$MW_SCRATCH/look.png" countdown-unknown.png
+        fi
+        continue
+    fi
+    unknown_in_a_row=0
+    [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$MW_SHOWN" ] && continue
+    seen+=("$MW_SHOWN")
+    if [ "$MW_SHOWN" = "running 00:00:57" ] && [ -n "${TIDEWELL_MW_OUT:-}" ]; then
+        mkdir -p "$TIDEWELL_MW_OUT"
+        convert "$MW_SCRATCH/look.ppm" "$TIDEWELL_MW_OUT/screenshot.png"
+    fi
+done
+echo "  seen: ${seen[*]}"
+mw_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
+joined=$(printf '%s|' "${seen[@]}")
+case $joined in
+"running 00:01:00|running 00:00:59|running 00:00:58|running 00:00:57|running 00:00:56|"*)
+    mw_pass "the count goes 00:01:00, 00:00:59, 00:00:58, 00:00:57, 00:00:56, a second a tick"
+    ;;
+*) mw_fail "the count goes 00:01:00, 00:00:59, 00:00:58, 00:00:57, 00:00:56, a second a tick" ;;
+esac
+
+# Pause: the count stands; a start goes on from there.
+click 3
+look
+paused=$MW_SHOWN
+case $paused in
+"stopped 00:00:"*)
+    mw_pass "pause shows the start icon and keeps the count ($paused)"
+    sleep 1.5
+    expect 1 "$paused" "paused, the count stands still for 1.5 s"
+    held=${paused#stopped }
+    next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
+    click 3
+    expect 3 "running $held" "a start after the pause keeps $held until the next tick"
+    expect 3 "running $next" "and goes on with $next"
+    ;;
+*) mw_fail "pause shows the start icon and keeps the count (the screen shows: $paused)" ;;
+esac
+
+# Reset and double-click while running go back to the preset and stop.
+click 2
+expect 3 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
+sleep 1.2
+expect 1 "stopped 00:01:00" "and the count stays stopped"
+click 3
+expect 3 "running 00:00:59" "started again from the preset"
+mw_double_click
+expect 3 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
+sleep 1.2
+expect 1 "stopped 00:01:00" "and the count stays stopped"
+
+mw_finish
