@@ -6,8 +6,6 @@
 #include <QRect>
 #include <QRegion>
 
-#include <vector>
-
 class QPainter;
 
 // The window's persistent image: what the screen shows outside the buttons. As a picture it is
@@ -15,14 +13,13 @@ class QPainter;
 // drawing has reached holds pixels; the rest is known to be ground and never touched, so a
 // full-screen window costs little more than its text.
 //
-// A redraw clears and shows only what changed, with the result of a full clear and redraw:
-// beginRedraw() resets only the pixels where the last drawing left ink, and endRedraw() tells
-// which pixels now differ from before, so only those need to reach the screen.
+// A redraw clears and shows only what it can change, with the result of a full clear and
+// redraw: the caller names the area its drawing stays in, only the last drawing's area is
+// cleared, and only the two areas need to reach the screen.
 class PersistentImage
 {
 public:
-    PersistentImage();
-    ~PersistentImage();
+    PersistentImage() = default;
     PersistentImage(const PersistentImage &) = delete;
     PersistentImage &operator=(const PersistentImage &) = delete;
 
@@ -44,8 +41,7 @@ public:
     // the picture is continuous with what is on the screen (canRedrawPart()).
     HDC beginPartialRedraw(const QRegion &clear);
     bool canRedrawPart() const { return !m_reportWhole; }
-    // Ends a redraw: the pixels that differ from the picture before it, in a few rectangles
-    // (for a partial redraw, the pixels it cleared). The first redraw after a resize or a new
+    // Ends a redraw: the pixels it may have changed. The first redraw after a resize or a new
     // ground reports the whole picture.
     QRegion endRedraw();
 
@@ -54,39 +50,23 @@ public:
     // The whole picture.
     QImage toImage() const;
 
-    // Bounds of what is not ground; empty when nothing is.
+    // Where the picture may differ from the ground; empty when nowhere.
     QRect ink() const { return m_ink; }
     // The rows that hold pixels in memory.
     QRect band() const;
 
 private:
     void allocate(const QSize &size);
-    void fillRows(int top, int bottom);
+    void fill(const QRect &rect);
     void coverRows(int top, int bottom);
-    QRect findInk(const QRect &area) const;
-    QRegion changedSince(const QRect &oldInk, const QRect &newInk);
-    bool sameAsBefore(const QRgb *row, const QRgb *saved, int areaLeft, const QRect &oldInk,
-                      int from, int to) const;
-    const QRgb *groundRow(int width) const;
 
-    void *m_memory = nullptr;
-    std::size_t m_bytes = 0;
     QImage m_image;
     QRgb m_ground = 0xFF000000;
-    // Rows [m_bandTop, m_bandBottom] hold pixels; empty when m_bandBottom < m_bandTop.
+    // Rows [m_bandTop, m_bandBottom] hold pixels; none when m_bandBottom < m_bandTop.
     int m_bandTop = 0;
     int m_bandBottom = -1;
     QRect m_ink;
-    QRect m_area;
     bool m_reportWhole = true;
-    bool m_partial = false;
-    QRegion m_cleared;
-    // The last drawing's ink, kept by beginRedraw() for endRedraw().
-    QRect m_saved;
-    std::vector<QRgb> m_savedPixels;
-    // Scratch rows, kept between redraws.
-    mutable std::vector<QRgb> m_groundRow;
-    std::vector<QRgb> m_oldRow;
-    std::vector<int> m_chunkTop;
-    std::vector<int> m_chunkBottom;
+    // What the redraw under way may change.
+    QRegion m_changing;
 };

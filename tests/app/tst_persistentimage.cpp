@@ -1,7 +1,6 @@
 #include "persistentimage.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -47,17 +46,6 @@ std::optional<QPoint> uncovered(const QImage &before, const QImage &after, const
         }
     }
     return std::nullopt;
-}
-
-Drawing text(const QString &value)
-{
-    return [value](QPainter &painter) {
-        QFont font;
-        font.setPixelSize(60);
-        QPainterPath path;
-        path.addText(20, 80, font, value);
-        painter.fillPath(path, Qt::white);
-    };
 }
 
 } // namespace
@@ -131,26 +119,6 @@ private Q_SLOTS:
             QCOMPARE(picture.band().bottom(), reachedBottom);
             before = after;
         }
-    }
-
-    void oneDigitChangesLittle()
-    {
-        PersistentImage picture;
-        picture.setGround(Ground);
-        picture.resize(QSize(600, 120));
-        const QRect area(0, 0, 600, 120);
-        redraw(picture, area, text(u"12:34:56"_s));
-        const QRect ink = picture.ink();
-        QVERIFY(!ink.isEmpty());
-
-        const QRegion changed = redraw(picture, area, text(u"12:34:55"_s));
-        QVERIFY(!changed.isEmpty());
-        // Only the last digit's column: far less than the whole text.
-        QVERIFY2(changed.boundingRect().width() < ink.width() / 4,
-                 qPrintable(u"%1 of %2"_s.arg(changed.boundingRect().width()).arg(ink.width())));
-        QVERIFY(changed.boundingRect().left() > ink.center().x());
-        // The same picture again changes nothing.
-        QVERIFY(redraw(picture, area, text(u"12:34:55"_s)).isEmpty());
     }
 
     void paintsWhatItHolds_data()
