@@ -46,7 +46,8 @@ else
     mw_fail "time-up plays the installed Sound.wav (heard: $(mw_sound_span "$MW_RECORDING"))"
 fi
 mw_click_button 1
-mw_wait_until 10 eval '! kill -0 "$MW_PID" 2>/dev/null'
+gone() { ! kill -0 "$MW_PID" 2>/dev/null; }
+mw_wait_until 10 gone
 wait "$MW_PID"
 mw_check "and its close button ends it with status 0" test "$?" = 0
 

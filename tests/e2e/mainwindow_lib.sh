@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the main window's end-to-end scripts, which run inside session.sh and source this.
 # Every check prints PASS or FAIL and goes on; mw_finish gives the exit status. What the helpers
 # start is stopped again on the way out, by process id.
@@ -8,9 +9,9 @@
 
 MW_GROUND=33ccff
 MW_WIDTH=1920
+# shellcheck disable=SC2034 # the scripts use it
 MW_HEIGHT=1080
 # Button k (1 = close ... 5 = about) stands at left 1920 - 53k, top 8, 45 pixels square.
-MW_BUTTON_SIZE=45
 MW_BUTTON_TOP=8
 MW_SCRATCH=${TIDEWELL_E2E_DIR:?run under session.sh}
 MW_FAILURES=0
@@ -179,10 +180,11 @@ mw_references() {
         shift
     fi
     mkdir -p "$dir"
-    QT_QPA_PLATFORM="offscreen:configfile=$TIDEWELL_MW_SCREEN" SDL_AUDIODRIVER=dummy \
+    if ! QT_QPA_PLATFORM="offscreen:configfile=$TIDEWELL_MW_SCREEN" SDL_AUDIODRIVER=dummy \
         "$TIDEWELL_MW_REFERENCE" "${flags[@]}" "$dir" "$@" >"$dir/boxes" 2>"$dir/errors" \
-        && [ "$(wc -l <"$dir/boxes")" -eq "$#" ] \
-        || mw_abort "reference pictures: $(cat "$dir/errors")"
+        || [ "$(wc -l <"$dir/boxes")" -ne "$#" ]; then
+        mw_abort "reference pictures: $(cat "$dir/errors")"
+    fi
 }
 
 # --- input ---------------------------------------------------------------------------------------
