@@ -81,22 +81,7 @@ mw_double_click
 expect 5 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
 
 # --- a preset of one minute -------------------------------------------------------------------
-dialog_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$MW_PID" 2>/dev/null); do
-        [ "$id" = "$MW_WIN" ] && continue
-        xwininfo -id "$id" | grep -q 'Width: 312' && return 0
-    done
-    return 1
-}
-click 4
-mw_wait_until 10 dialog_window || mw_abort "the set-time dialog did not open"
-# The dialog stands at the right edge, 61 pixels down: minutes box at 176,64, OK at 200,156.
-xdotool type --delay 30 00
-xdotool mousemove $((1608 + 190)) $((61 + 80)) click 1 key ctrl+a type --delay 30 01
-xdotool mousemove $((1608 + 222)) $((61 + 178)) click 1
-dialog_closed() { ! dialog_window; }
-mw_wait_until 10 dialog_closed || mw_abort "OK did not close the set-time dialog"
+mw_set_preset 00 01
 mw_pointer_away
 expect 5 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 

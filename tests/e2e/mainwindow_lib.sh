@@ -207,6 +207,30 @@ mw_leave_button() {
     mw_wait_until 5 hover_gone || echo "  button $1 kept its hover look"
     mw_pointer_away
 }
+# mw_set_preset HH MM: sets the count's duration through the set-time dialog: the set-time
+# button, the hours typed, the minutes typed, OK. The dialog stands at the right edge, 61 pixels
+# down, 312 pixels wide: its minutes box at 176,64, its OK button at 200,156.
+mw_dialog_open() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$MW_PID" 2>/dev/null); do
+        [ "$id" = "$MW_WIN" ] && continue
+        xwininfo -id "$id" | grep -q 'Width: 312' && return 0
+    done
+    return 1
+}
+mw_dialog_closed() { ! mw_dialog_open; }
+mw_set_preset() {
+    local left=$((MW_WIDTH - 312)) top=61
+    mw_click_button 4
+    mw_wait_until 10 mw_dialog_open || mw_abort "the set-time dialog did not open"
+    # The hours are selected as it opens.
+    xdotool type --delay 30 "$1"
+    xdotool mousemove $((left + 190)) $((top + 80)) click 1 key ctrl+a type --delay 30 "$2"
+    xdotool mousemove $((left + 222)) $((top + 178)) click 1
+    mw_wait_until 10 mw_dialog_closed || mw_abort "OK did not close the set-time dialog"
+    mw_pointer_away
+}
+
 # Away from the buttons, in the lower part of the window.
 mw_pointer_away() { xdotool mousemove 960 900; }
 mw_double_click() { xdotool mousemove 960 900 click --repeat 2 --delay 60 1; }

@@ -1,0 +1,89 @@
+#!/bin/bash
+# The whole program measured from outside on its own Xvfb (1920 x 1080), openbox and sound
+# server, as a user runs it:
+#   - exec to first picture: the ground at a corner, and the white of the time, RUNS starts;
+#   - peak memory (VmHWM) after start-up and after MINUTES of counting down;
+#   - CPU time per minute while counting down and while stopped.
+#
+#   bench/mainwindow_process.sh BUILD_DIR [RUNS [MINUTES]]
+#
+# Takes RUNS x a second plus 2 x MINUTES minutes. Prints the figures; nothing is checked.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
+    exec "$here/../tests/e2e/session.sh" -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+build=$(cd "$1" && pwd)
+runs=${2:-20}
+minutes=${3:-1}
+program=$build/app/tidewell
+# shellcheck source=../tests/e2e/mainwindow_lib.sh
+. "$here/../tests/e2e/mainwindow_lib.sh"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+hwm_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
+# Resident memory now, and how much of it is anonymous, mapped files and shared memory.
+rss_kib() {
+    awk '/^(VmRSS|RssAnon|RssFile|RssShmem)/ { sub(":", ""); printf "%s%s %s KiB", sep, $1, $2; sep = ", " }' \
+        "/proc/$1/status"
+}
+# CPU time of the process so far, in seconds: user + system from /proc/PID/stat (all threads,
+# the ended ones included; 10 ms steps) and the scheduler's run time of the live threads (ns).
+cpu_stat() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
+cpu_sched() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.6f\n", ns / 1e9 }'; }
+
+echo "machine: $(nproc) cores, $(awk '/^model name/ { $1 = $2 = $3 = ""; print; exit }' /proc/cpuinfo)," \
+    "load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- a white pixel of the time, from one start ---------------------------------------------------
+mw_start "$program"
+mw_pointer_away
+mw_shot "$MW_SCRATCH/screen.png"
+mw_stop
+white=$(convert "$MW_SCRATCH/screen.png" -crop 1920x1+0+400 +repage txt:- \
+    | awk -F'[,:]' '/#FFFFFF/ { print $1; exit }')
+[ -n "$white" ] || mw_abort "no white pixel in row 400"
+echo "probes: ground at 3,1076; the white of the time at $white,400"
+
+# --- exec to first frame -------------------------------------------------------------------------
+: >"$MW_SCRATCH/ground" && : >"$MW_SCRATCH/text"
+for ((run = 1; run <= runs; run++)); do
+    out=$("$build/bench/firstframe" 3 1076 33ccff "$white" 400 ffffff -- "$program") ||
+        echo "run $run: $out"
+    ground=$(echo "$out" | awk '/33ccff/ { print $3 }')
+    text=$(echo "$out" | awk '/ffffff/ { print $3 }')
+    echo "run $run: ground $ground ms, time $text ms"
+    [ "$run" -gt 1 ] || { first_ground=$ground first_text=$text; continue; }
+    echo "$ground" >>"$MW_SCRATCH/ground"
+    echo "$text" >>"$MW_SCRATCH/text"
+done
+echo "first frame, first start: ground $first_ground ms, time $first_text ms"
+echo "first frame, median of starts 2 to $runs: ground $(median <"$MW_SCRATCH/ground") ms," \
+    "time $(median <"$MW_SCRATCH/text") ms"
+
+# --- memory and CPU ------------------------------------------------------------------------------
+mw_start "$program"
+mw_pointer_away
+sleep 2
+echo "after start-up: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
+# A count long enough to run throughout.
+mw_set_preset 01 00
+mw_click_button 3
+mw_leave_button 3
+sleep 1.5
+stat0=$(cpu_stat "$MW_PID") sched0=$(cpu_sched "$MW_PID")
+sleep "$(mw_calc "60 * $minutes")"
+stat1=$(cpu_stat "$MW_PID") sched1=$(cpu_sched "$MW_PID")
+echo "counting down for $minutes min: $(mw_calc "($stat1 - $stat0) / $minutes") CPU s a minute" \
+    "(stat), $(mw_calc "($sched1 - $sched0) / $minutes") (schedstat)"
+echo "after counting down: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
+mw_click_button 3
+mw_leave_button 3
+sleep 1.5
+stat0=$(cpu_stat "$MW_PID") sched0=$(cpu_sched "$MW_PID")
+sleep "$(mw_calc "60 * $minutes")"
+stat1=$(cpu_stat "$MW_PID") sched1=$(cpu_sched "$MW_PID")
+echo "stopped for $minutes min: $(mw_calc "($stat1 - $stat0) / $minutes") CPU s a minute" \
+    "(stat), $(mw_calc "($sched1 - $sched0) / $minutes") (schedstat)"
+echo "at the end: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
+mw_stop
