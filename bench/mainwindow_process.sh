@@ -27,10 +27,42 @@ rss_kib() {
     awk '/^(VmRSS|RssAnon|RssFile|RssShmem)/ { sub(":", ""); printf "%s%s %s KiB", sep, $1, $2; sep = ", " }' \
         "/proc/$1/status"
 }
-# CPU time of the process so far, in seconds: user + system from /proc/PID/stat (all threads,
-# the ended ones included; 10 ms steps) and the scheduler's run time of the live threads (ns).
+# CPU time of the process so far, in seconds, from user + system in /proc/PID/stat: all threads,
+# the ended ones included, in steps of 10 ms.
 cpu_stat() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
-cpu_sched() { cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.6f\n", ns / 1e9 }'; }
+# cpu_over PID SECONDS: the CPU seconds the process uses in the next SECONDS or a little more,
+# as "STAT SCHED ELAPSED".
+# SCHED sums the scheduler's run time (ns) of each thread, sampled every second, from its first
+# to its last sample: finer than STAT, and a thread that ends (Qt's pooled threads end after
+# 30 s idle) loses at most its last second.
+cpu_over() {
+    local pid=$1 seconds=$2 stat0 stat1 task i start
+    local -A first last
+    start=$(mw_now)
+    stat0=$(cpu_stat "$pid")
+    for ((i = 0; i <= seconds; i++)); do
+        for task in /proc/"$pid"/task/*; do
+            { read -r ns _ <"$task/schedstat"; } 2>/dev/null || continue
+            [ -n "${first[$task]:-}" ] || first[$task]=$ns
+            last[$task]=$ns
+        done
+        [ "$i" -lt "$seconds" ] && sleep 1
+    done
+    stat1=$(cpu_stat "$pid")
+    local ns=0
+    for task in "${!last[@]}"; do
+        ns=$((ns + last[$task] - first[$task]))
+    done
+    # A thread first seen after the start: its time before its first sample is not counted.
+    echo "$(mw_calc "$stat1 - $stat0") $(mw_calc "$ns / 1e9") $(mw_calc "$(mw_now) - $start")"
+}
+# cpu_report WHAT PID MINUTES
+cpu_report() {
+    local stat sched elapsed
+    read -r stat sched elapsed <<<"$(cpu_over "$2" "$(mw_calc "int(60 * $3)")")"
+    echo "$1 for $elapsed s: $(mw_calc "60 * $stat / $elapsed") CPU s a minute (stat)," \
+        "$(mw_calc "60 * $sched / $elapsed") (schedstat)"
+}
 
 echo "machine: $(nproc) cores, $(awk '/^model name/ { $1 = $2 = $3 = ""; print; exit }' /proc/cpuinfo)," \
     "load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -71,19 +103,11 @@ mw_set_preset 01 00
 mw_click_button 3
 mw_leave_button 3
 sleep 1.5
-stat0=$(cpu_stat "$MW_PID") sched0=$(cpu_sched "$MW_PID")
-sleep "$(mw_calc "60 * $minutes")"
-stat1=$(cpu_stat "$MW_PID") sched1=$(cpu_sched "$MW_PID")
-echo "counting down for $minutes min: $(mw_calc "($stat1 - $stat0) / $minutes") CPU s a minute" \
-    "(stat), $(mw_calc "($sched1 - $sched0) / $minutes") (schedstat)"
+cpu_report "counting down" "$MW_PID" "$minutes"
 echo "after counting down: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
 mw_click_button 3
 mw_leave_button 3
 sleep 1.5
-stat0=$(cpu_stat "$MW_PID") sched0=$(cpu_sched "$MW_PID")
-sleep "$(mw_calc "60 * $minutes")"
-stat1=$(cpu_stat "$MW_PID") sched1=$(cpu_sched "$MW_PID")
-echo "stopped for $minutes min: $(mw_calc "($stat1 - $stat0) / $minutes") CPU s a minute" \
-    "(stat), $(mw_calc "($sched1 - $sched0) / $minutes") (schedstat)"
+cpu_report "stopped" "$MW_PID" "$minutes"
 echo "at the end: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
 mw_stop

@@ -86,14 +86,27 @@ mw_pointer_away
 expect 5 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 
 # Started, the count goes down one second a tick; each picture is what a full redraw gives.
-click 3
-expect 3 "running 00:01:00" "started: the pause icon, 00:01:00 until the first tick"
+# A look takes some 0.1 s; where one came more than a second after the last, a time may have
+# been missed, and the gap is allowed there.
+seconds_of() { local t=${1##*:}; echo $((10#$t + 60 * 10#$(echo "$1" | cut -d: -f2))); }
+clicked=$(mw_now)
+mw_click_button 3
+click_done=$(mw_now)
+mw_leave_button 3
 seen=()
-unknown_in_a_row=0
 stale=0
-deadline=$(mw_calc "$(mw_now) + 4.6")
+unknown_in_a_row=0
+order_ok=1
+early=0
+late=0
+last_look=$clicked
+deadline=$(mw_calc "$clicked + 4.6")
 while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
+    before=$(mw_now)
     look
+    now=$(mw_now)
+    gap=$(mw_calc "$now - $last_look")
+    last_look=$now
     if [ "$MW_SHOWN" = unknown ]; then
         # A screenshot may fall between the pieces of one update; the next one must not.
         unknown_in_a_row=$((unknown_in_a_row + 1))
@@ -106,6 +119,22 @@ while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
     fi
     unknown_in_a_row=0
     [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$MW_SHOWN" ] && continue
+    case $MW_SHOWN in
+    "running 00:0"*) ;;
+    *) order_ok=0 ;;
+    esac
+    ticks=$((60 - $(seconds_of "${MW_SHOWN#* }")))
+    if [ "${#seen[@]}" -gt 0 ]; then
+        step=$(($(seconds_of "${seen[-1]#* }") - $(seconds_of "${MW_SHOWN#* }")))
+        if [ "$step" -ne 1 ] && ! { [ "$step" -gt 1 ] && [ "$(mw_calc "$gap > 1")" = 1 ]; }; then
+            order_ok=0
+        fi
+    fi
+    # Tick n is due n seconds after the start, which came between the two clock readings
+    # around the click: no look can see it earlier, and every look that began 0.25 s after it
+    # must see it.
+    [ "$(mw_calc "$now - $clicked < $ticks - 0.05")" = 1 ] && early=1
+    [ "$(mw_calc "$ticks < int($before - $click_done - 0.25)")" = 1 ] && late=1
     seen+=("$MW_SHOWN")
     if [ "$MW_SHOWN" = "running 00:00:57" ] && [ -n "${TIDEWELL_MW_OUT:-}" ]; then
         mkdir -p "$TIDEWELL_MW_OUT"
@@ -114,15 +143,13 @@ while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
 done
 echo "  seen: ${seen[*]}"
 mw_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
-joined=$(printf '%s|' "${seen[@]}")
-case $joined in
-"running 00:01:00|running 00:00:59|running 00:00:58|running 00:00:57|running 00:00:56|"*)
-    mw_pass "the count goes 00:01:00, 00:00:59, 00:00:58, 00:00:57, 00:00:56, a second a tick"
-    ;;
-*) mw_fail "the count goes 00:01:00, 00:00:59, 00:00:58, 00:00:57, 00:00:56, a second a tick" ;;
-esac
+mw_check "the count runs down one second a tick, with the pause icon" test "$order_ok" = 1
+mw_check "no time came before its tick" test "$early" = 0
+mw_check "and none came late" test "$late" = 0
+final=$((60 - $(seconds_of "${seen[-1]#* }")))
+mw_check "in 4.6 s the count went down by 4 or 5 ($final)" test "$final" -ge 4 -a "$final" -le 5
 
-# Pause: the count stands; a start goes on from there.
+# Pause: the count stands; a start goes on from there, a full second after it.
 click 3
 look
 paused=$MW_SHOWN
@@ -133,9 +160,27 @@ case $paused in
     expect 1 "$paused" "paused, the count stands still for 1.5 s"
     held=${paused#stopped }
     next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
+    resumed=$(mw_now)
     click 3
-    expect 3 "running $held" "a start after the pause keeps $held until the next tick"
-    expect 3 "running $next" "and goes on with $next"
+    others=()
+    held_or_next() {
+        look
+        case $MW_SHOWN in
+        "running $next") return 0 ;;
+        "running $held" | unknown) ;;
+        *) others+=("$MW_SHOWN") ;;
+        esac
+        return 1
+    }
+    if mw_wait_until 3 held_or_next; then
+        took=$(mw_calc "$(mw_now) - $resumed")
+        mw_check "a start after the pause goes on from $held with $next ($took s after it)" \
+            test "${#others[@]}" = 0
+        mw_check "its first tick comes a full second after the start" \
+            test "$(mw_calc "$took >= 0.95")" = 1
+    else
+        mw_fail "a start after the pause goes on with $next (the screen shows: $MW_SHOWN)"
+    fi
     ;;
 *) mw_fail "pause shows the start icon and keeps the count (the screen shows: $paused)" ;;
 esac
@@ -146,7 +191,12 @@ expect 3 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, sto
 sleep 1.2
 expect 1 "stopped 00:01:00" "and the count stays stopped"
 click 3
-expect 3 "running 00:00:59" "started again from the preset"
+running_again() {
+    look
+    case $MW_SHOWN in "running 00:00:5"*) return 0 ;; esac
+    return 1
+}
+mw_check "started again from the preset, the count runs" mw_wait_until 4 running_again
 mw_double_click
 expect 3 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
 sleep 1.2

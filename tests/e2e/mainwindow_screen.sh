@@ -110,7 +110,7 @@ for k in 1 2 3 4 5; do
         mw_keep "$MW_SCRATCH/other.png" "hover$k-other$j.png"
     done
     mw_check "while button $k is under the pointer the others look normal" test "$others" = 0
-    xdotool mousemove $((left + 1)) $((MW_BUTTON_TOP + 22))
+    mw_leave_button "$k"
 done
 
 mw_pointer_away
