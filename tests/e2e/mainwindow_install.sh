@@ -15,8 +15,7 @@ sound=$prefix/libexec/tidewell/Sound.wav
 
 # What the installed sound itself measures, played the way the sink plays it.
 sox "$sound" -t raw -r 44100 -e signed -b 16 -c 2 "$MW_SCRATCH/file.raw"
-read -r file_onset file_end <<<"$(mw_sound_span "$MW_SCRATCH/file.raw")"
-file_length=$(mw_calc "$file_end - $file_onset")
+file_length=$(mw_sound_content "$MW_SCRATCH/file.raw")
 
 launcher=$(PATH="$prefix/bin:$PATH" command -v tidewell)
 mw_check "the launcher on PATH is the installed one ($launcher)" test "$launcher" = "$prefix/bin/tidewell"
@@ -35,8 +34,7 @@ span_past() {
 }
 if mw_wait_until 15 span_past 1; then
     mw_record_stop
-    read -r onset end <<<"$(mw_sound_span "$MW_RECORDING")"
-    length=$(mw_calc "$end - $onset")
+    length=$(mw_sound_content "$MW_RECORDING")
     # The sound starts at its first sample, and the sound server drops the first few
     # milliseconds of a new stream: up to 30 ms may be missing at the front, none at the end.
     mw_check "time-up plays the installed Sound.wav whole ($length s heard of $file_length s)" \

@@ -289,6 +289,19 @@ mw_sound_span() {
     mw_calc "($total - $rest) \" \" ($total - $rest + $core)"
 }
 
+# mw_sound_content FILE: how many seconds of it are sound: the samples above 1 % of full scale
+# and the short dips between them (a sine passes zero), leaving out every silence of 2 ms or
+# more. Where the sound server ran dry and put silence into a sound, the span grows but the
+# content does not.
+mw_sound_content() {
+    sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -t dat - | awk '
+        /^;/ { next }
+        { loud = ($2 > 0.01 || $2 < -0.01) }
+        loud { if (seen && quiet < 88) content += quiet; content += 1; quiet = 0; seen = 1; next }
+        { quiet += 1 }
+        END { printf "%.6f\n", content / 44100 }'
+}
+
 # mw_sound_after FILE SECONDS: is anything in the recording after that position not silent?
 mw_sound_after() {
     local span

@@ -41,12 +41,17 @@ clicked=$(mw_record_position)
 if mw_wait_until 15 sound_ended 1.5; then
     mw_record_stop
     read -r onset end <<<"$(span_of)"
-    length=$(mw_calc "$end - $onset")
-    echo "  start clicked at $clicked s, sound from $onset s to $end s of the recording"
+    content=$(mw_sound_content "$MW_RECORDING")
+    echo "  start clicked at $clicked s, sound from $onset s to $end s of the recording," \
+        "$content s of it sound"
     mw_check "time-up plays the tone after the start, not before" \
         test "$(mw_calc "$onset > $clicked + 0.5")" = 1
-    mw_check "the 1 s tone is heard once and whole ($length s of sound)" \
-        test "$(mw_calc "$length > 0.995 && $length < 1.005")" = 1
+    # A second playing would double the sound; closing the device as soon as its queue is
+    # empty cuts some 80 ms off the end. Silence put in by a starved sound server lengthens
+    # only the span, but the late data it then drops (up to 10 ms seen with three sessions a
+    # core) is missing: 20 ms are allowed for that.
+    mw_check "the 1 s tone is heard once and whole ($content s of sound)" \
+        test "$(mw_calc "$content > 0.98 && $content < 1.005")" = 1
 else
     mw_record_stop
     mw_fail "time-up plays the tone (heard: $(span_of))"
