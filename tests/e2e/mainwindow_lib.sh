@@ -144,9 +144,6 @@ mw_count_colour() {
         | awk -v want="#$(echo "$2" | tr a-f A-F)" '$3 == want { n = $1 + 0 } END { print n + 0 }'
 }
 
-# mw_hash FILE: a digest of the picture's pixels, equal exactly for equal pictures.
-mw_hash() { convert "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
-
 # mw_screen_hash FILE: takes a screenshot into FILE and prints its digest.
 mw_screen_hash() {
     xwd -root -silent | convert xwd:- -write "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1
@@ -300,13 +297,6 @@ mw_sound_content() {
         loud { if (seen && quiet < 88) content += quiet; content += 1; quiet = 0; seen = 1; next }
         { quiet += 1 }
         END { printf "%.6f\n", content / 44100 }'
-}
-
-# mw_sound_after FILE SECONDS: is anything in the recording after that position not silent?
-mw_sound_after() {
-    local span
-    span=$(mw_sound_span "$1")
-    [ "$span" != none ] && [ "$(mw_calc "${span#* } > $2")" = 1 ]
 }
 
 # mw_tone FILE SILENCE TONE: a WAV of SILENCE seconds of silence, then TONE seconds of 880 Hz
