@@ -1,7 +1,6 @@
 #include "form1.h"
 
 #include "alarm.h"
-#include "fontfallback.h"
 #include "form1layout.h"
 #include "programicon.h"
 
@@ -91,7 +90,10 @@ Form1::Form1(QWidget *parent)
     m_timeFamily = InstalledFamilyOrFallback(QString::fromUtf16(TimeFamily));
     FindInstalledFamily(m_timeFamily, &m_installedTimeFamily);
     const QString labelFamily = QString::fromUtf16(LabelFamily);
-    QFont labelFont(IsFamilyInstalled(labelFamily) ? labelFamily : m_timeFamily);
+    InstalledFamily installedLabelFamily;
+    QFont labelFont(FindInstalledFamily(labelFamily, &installedLabelFamily)
+                            ? installedLabelFamily.name
+                            : m_timeFamily);
     labelFont.setPointSizeF(LabelPointSize);
     labelFont.setBold(true);
     m_label1.setFont(labelFont);

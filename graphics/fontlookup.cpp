@@ -1,5 +1,8 @@
 #include "fontlookup.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
@@ -75,4 +78,25 @@ bool FindInstalledFamily(const QString &name, InstalledFamily *family)
     if (family)
         *family = std::move(found);
     return true;
+}
+
+QString InstalledFamilyOrFallback(const QString &family)
+{
+    InstalledFamily installed;
+    if (FindInstalledFamily(family, &installed))
+        return installed.name;
+    // Monospaced first, so the digits do not shift from second to second; both windows then
+    // share one face.
+    const QStringList fallbacks{
+            QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("WenQuanYi Micro Hei Mono"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
+    for (const QString &fallback : fallbacks) {
+        if (FindInstalledFamily(fallback, &installed))
+            return installed.name;
+    }
+    // Digits at least, in whatever fixed font the system has.
+    if (FindInstalledFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                            &installed))
+        return installed.name;
+    return family;
 }

@@ -1,5 +1,4 @@
 #include "alarm.h"
-#include "fontfallback.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "globals.h"
@@ -19,6 +18,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <fontlookup.h>
+
 #include <QTest>
 #include <QTimer>
 
@@ -240,10 +241,10 @@ private Q_SLOTS:
     {
         // Where the named face is missing, which is the usual case, a stand-in is drawn with.
         const auto form = makeForm();
-        QVERIFY2(IsFamilyInstalled(form->timeFamily()), qPrintable(form->timeFamily()));
-        QVERIFY(IsFamilyInstalled(form->Label1().font().family()));
+        QVERIFY2(FindInstalledFamily(form->timeFamily(), nullptr), qPrintable(form->timeFamily()));
+        QVERIFY(FindInstalledFamily(form->Label1().font().family(), nullptr));
         QCOMPARE(InstalledFamilyOrFallback(u"文泉驿微米黑"_s), u"文泉驿微米黑"_s);
-        QVERIFY(IsFamilyInstalled(InstalledFamilyOrFallback(u"No Such Family 42"_s)));
+        QVERIFY(FindInstalledFamily(InstalledFamilyOrFallback(u"No Such Family 42"_s), nullptr));
     }
 
     void picture()

@@ -1,4 +1,3 @@
-#include "fontfallback.h"
 #include "textoutlines.h"
 
 #include <fontlookup.h>

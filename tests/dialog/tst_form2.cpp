@@ -282,8 +282,8 @@ void Form2Test::fontFallsBackToInstalledFamily()
     InstalledFamily noto;
     if (!FindInstalledFamily(u"Noto Sans CJK SC"_s, &noto))
         QSKIP("fonts-noto-cjk is not installed");
-    QCOMPARE(DialogFamilyOrFallback(u"noto sans cjk sc"_s), u"Noto Sans CJK SC"_s);
-    const QString standIn = DialogFamilyOrFallback(u"No Such Family 4711"_s);
+    QCOMPARE(InstalledFamilyOrFallback(u"noto sans cjk sc"_s), u"Noto Sans CJK SC"_s);
+    const QString standIn = InstalledFamilyOrFallback(u"No Such Family 4711"_s);
     QVERIFY(FindInstalledFamily(standIn, nullptr));
 }
 
