@@ -81,10 +81,10 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     m_timer1->setObjectName(u"Timer1"_s);
     m_timer1->setInterval(TickPeriodMs);
     m_timer1->setEnabled(false);
-    connect(m_timer1, &TickTimer::timeout, this, [this] {
+    connect(m_timer1, &TickTimer::timeout, this, [this](qint64 ticks) {
         // A tick still owed when the count stopped is not a tick of this count.
         if (m_clock.TimerEnabled())
-            m_clock.Tick();
+            m_clock.Tick(ticks);
     });
 
     // Where the named faces are missing the time is drawn, and measured, in an installed one.

@@ -91,7 +91,7 @@ void pressButton(Form1 &form, int k)
 void tick(Form1 &form, int count = 1)
 {
     for (int i = 0; i < count; ++i)
-        Q_EMIT form.Timer1()->timeout();
+        Q_EMIT form.Timer1()->timeout(1);
 }
 
 } // namespace
