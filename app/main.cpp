@@ -15,6 +15,8 @@ constexpr QLatin1StringView NoPlatformPluginText("no Qt platform plugin could be
 // Said by the offscreen plugin each time the window joins the topmost band; it means nothing
 // where there is no screen to stack on.
 constexpr QLatin1StringView NoRaiseText("This plugin does not support raise()");
+// Said where the session sets no runtime directory; the toolkit's default serves.
+constexpr QLatin1StringView NoRuntimeDirText("QStandardPaths: XDG_RUNTIME_DIR not set");
 
 void say(const QString &line)
 {
@@ -29,7 +31,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         // The toolkit would exit(1) too, but its exit handlers would still talk to the server.
         std::_Exit(EXIT_FAILURE);
     }
-    if (type == QtDebugMsg || type == QtInfoMsg || message == NoRaiseText)
+    if (type == QtDebugMsg || type == QtInfoMsg || message == NoRaiseText
+        || message.startsWith(NoRuntimeDirText))
         return;
     // The toolkit's advice to reinstall follows the warnings that say what failed.
     if (type == QtFatalMsg && message.contains(NoPlatformPluginText)) {
