@@ -1,7 +1,6 @@
 #include "ticktimer.h"
 
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
