@@ -64,9 +64,10 @@ void CountdownClock::ResetCount()
     m_view.DrawTime();
 }
 
-void CountdownClock::Tick()
+void CountdownClock::Tick(qint64 count)
 {
-    m_remainingSeconds = qMax(m_remainingSeconds - 1, 0);
+    // In 64 bits: a count may exceed what is left by more than a qint32 holds.
+    m_remainingSeconds = static_cast<qint32>(qMax<qint64>(m_remainingSeconds - count, 0));
     m_timeText = FormatTime(m_remainingSeconds);
     m_view.ShowTimeText(m_timeText);
     if (m_remainingSeconds <= 0) {

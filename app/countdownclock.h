@@ -15,7 +15,7 @@ QString FormatTime(qint32 seconds);
 
 // The countdown without any window: what is left, whether the timer runs, the time text and
 // the start/pause icon. Everything to be shown goes out through the view, in a fixed order.
-// It counts exactly one second per Tick and never reads the system time.
+// It counts exactly one second per tick and never reads the system time.
 class CountdownClock
 {
 public:
@@ -29,7 +29,9 @@ public:
 
     void ToggleStartPause();
     void ResetCount();
-    void Tick();
+    // count ticks at once, as after a suspend, shown with one drawing. A count that reaches
+    // zero meanwhile ends at time-up and leaves the rest of them unused. count >= 1.
+    void Tick(qint64 count = 1);
     // Pauses a running count and gives the dialog the last preset, not the time left.
     SetTimeTexts OpenSetTime();
     void TakePreset();

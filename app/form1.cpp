@@ -60,7 +60,7 @@ QRect screenGeometry(const QWidget *widget)
 
 } // namespace
 
-Form1::Form1(QWidget *parent)
+Form1::Form1(QWidget *parent, TickTimer *timer1)
     : QWidget(parent)
     , m_clock(*this)
     , m_endProgram([] { std::_Exit(EXIT_SUCCESS); })
@@ -76,14 +76,15 @@ Form1::Form1(QWidget *parent)
     setAttribute(Qt::WA_NoSystemBackground);
     m_picture.setGround(groundRgb());
 
-    m_timer1 = new TickTimer(this);
+    m_timer1 = timer1 != nullptr ? timer1 : new TickTimer;
+    m_timer1->setParent(this);
     m_timer1->setObjectName(u"Timer1"_s);
     m_timer1->setInterval(TickPeriodMs);
     m_timer1->setEnabled(false);
-    connect(m_timer1, &TickTimer::timeout, this, [this] {
+    connect(m_timer1, &TickTimer::timeout, this, [this](qint64 ticks) {
         // A tick still owed when the count stopped is not a tick of this count.
         if (m_clock.TimerEnabled())
-            m_clock.Tick();
+            m_clock.Tick(ticks);
     });
 
     // Where the named faces are missing the time is drawn, and measured, in an installed one.

@@ -26,7 +26,8 @@ class Form1 : public QWidget, public ClockView
     Q_OBJECT
 
 public:
-    explicit Form1(QWidget *parent = nullptr);
+    // timer1 is the tick source, taken over; a benchmark hands in one on a clock of its own.
+    explicit Form1(QWidget *parent = nullptr, TickTimer *timer1 = nullptr);
     ~Form1() override;
 
     // ClockView

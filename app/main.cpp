@@ -1,18 +1,52 @@
 #include "form1.h"
 
+#include <xdisplay.h>
+
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The program keeps no log; only a failure that stops it is worth a line.
-void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+constexpr QLatin1StringView NoPlatformPluginText("no Qt platform plugin could be initialized");
+// Said by the offscreen plugin each time the window joins the topmost band; it means nothing
+// where there is no screen to stack on.
+constexpr QLatin1StringView NoRaiseText("This plugin does not support raise()");
+// Said where the session sets no runtime directory; the toolkit's default serves.
+constexpr QLatin1StringView NoRuntimeDirText("QStandardPaths: XDG_RUNTIME_DIR not set");
+
+void say(const QString &line)
 {
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "tidewell: %s\n", qPrintable(message));
+    std::fprintf(stderr, "tidewell: %s\n", qPrintable(line));
+}
+
+// The program keeps no log: what it prints are the toolkit's warnings, which explain a failure.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (IsXConnectionLostMessage(message)) {
+        say(XConnectionLostText());
+        // The toolkit would exit(1) too, but its exit handlers would still talk to the server.
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (type == QtDebugMsg || type == QtInfoMsg || message == NoRaiseText
+        || message.startsWith(NoRuntimeDirText))
+        return;
+    // The toolkit's advice to reinstall follows the warnings that say what failed.
+    if (type == QtFatalMsg && message.contains(NoPlatformPluginText)) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        say(platform.isEmpty() ? u"cannot start a platform plugin"_s
+                               : u"cannot start the platform plugin \""_s
+                                         + QString::fromLocal8Bit(platform) + u'"');
+        std::_Exit(EXIT_FAILURE);
+    }
+    const QLatin1StringView category(context.category);
+    if (category.isEmpty() || category == "default"_L1)
+        say(message);
+    else
+        say(category + u": "_s + message);
 }
 
 } // namespace
@@ -20,6 +54,15 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
 int main(int, char *argv[])
 {
     qInstallMessageHandler(messageHandler);
+    // Where only the xcb plugin would be tried, a display that does not open is said in one
+    // line, before the toolkit aborts with advice to reinstall.
+    if (XcbIsTheOnlyPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"))) {
+        const QString problem = XDisplayProblem();
+        if (!problem.isEmpty()) {
+            say(problem);
+            return EXIT_FAILURE;
+        }
+    }
     // The program reads no command line, so the toolkit is given none to read either.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);

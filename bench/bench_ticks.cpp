@@ -161,10 +161,10 @@ int main(int argc, char *argv[])
     CountdownClock &clock = form.clock();
 
     // After Form1's own handler: the tick has been drawn by now.
-    QObject::connect(timer, &TickTimer::timeout, &form, [&] {
+    QObject::connect(timer, &TickTimer::timeout, &form, [&](qint64 count) {
         roundTrip();
         const qint64 now = TickTimer::bootTime();
-        ++ticks;
+        ticks += static_cast<int>(count);
         const qint64 due = timer->startTime() + ticks * timer->interval() * NsPerMs;
         const qint32 expected
                 = Preset - static_cast<qint32>((now - timer->startTime()) / (1000 * NsPerMs));
@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
         // Ticks that fell due during the stall say nothing of punctuality; they are counted
         // apart.
         if (stalled && due < stallEnd) {
-            ++caughtUp;
+            caughtUp += static_cast<int>(count);
         } else {
             delivered.push_back(wakeUp - due);
             shown.push_back(now - due);

@@ -31,8 +31,8 @@ public:
     QTimer *fallback = nullptr;
     qint64 start = 0;
     qint64 delivered = 0;
-    // Bumped by every start and stop, so that a slot that restarts or stops the timer ends
-    // the delivery of older ticks.
+    // Bumped by every start and stop, so that after a slot that restarts or stops the timer
+    // the delivery leaves the wake-up as the slot set it.
     quint64 generation = 0;
 };
 
@@ -139,13 +139,14 @@ void TickTimer::deliverDueTicks()
 
     const qint64 intervalNs = m_intervalMs * NanosecondsPerMillisecond;
     const qint64 due = std::max<qint64>((now() - d->start) / intervalNs, 0);
-    const quint64 generation = d->generation;
-    QPointer<TickTimer> alive(this);
-    // Every owed tick in one go: after a long stall or a suspend the count is right at once
-    // and the window repaints once, instead of catching up one event-loop turn at a time.
-    while (d->delivered < due) {
-        ++d->delivered;
-        Q_EMIT timeout();
+    const qint64 owed = due - d->delivered;
+    if (owed > 0) {
+        // Every owed tick in one go: after a long stall or a suspend the count is right at once
+        // and the window repaints once, instead of once for every tick.
+        d->delivered = due;
+        const quint64 generation = d->generation;
+        QPointer<TickTimer> alive(this);
+        Q_EMIT timeout(owed);
         if (!alive || d->generation != generation)
             return;
     }

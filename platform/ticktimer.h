@@ -5,7 +5,8 @@
 // A periodic timer that stays in step with real time: tick k after setEnabled(true) is due at
 // start + k intervals on CLOCK_BOOTTIME, which also runs while the machine is suspended. A
 // late tick does not push later ones back, and ticks missed during a stall or a suspend are
-// delivered one by one as soon as the event loop runs again.
+// delivered together, in one timeout carrying their number, as soon as the event loop runs
+// again.
 class TickTimer : public QObject
 {
     Q_OBJECT
@@ -28,7 +29,9 @@ public:
     static qint64 bootTime();
 
 Q_SIGNALS:
-    void timeout();
+    // ticks >= 1: how many fell due since the last timeout. A slot that switches the timer off
+    // or restarts it leaves none of them owed.
+    void timeout(qint64 ticks);
 
 protected:
     // The clock the ticks follow, in nanoseconds; bootTime() unless a test replaces it.

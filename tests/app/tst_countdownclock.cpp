@@ -43,6 +43,8 @@ void run(CountdownClock &clock, const QStringList &operations)
             clock.ToggleStartPause();
         else if (operation == u"tick")
             clock.Tick();
+        else if (operation.startsWith(u"owed "))
+            clock.Tick(operation.mid(5).toLongLong());
         else if (operation.startsWith(u"ticks "))
             for (int i = operation.mid(6).toInt(); i > 0; --i)
                 clock.Tick();
@@ -140,6 +142,41 @@ void TestCountdownClock::operations_data()
     QTest::newRow("tick above zero")
             << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"tick"_s}
             << QStringList{u"text 00:04:59"_s, u"draw"_s} << 299 << true << u"00:04:59"_s;
+    // Ticks owed after a suspend, counted at once: one text and one drawing; time-up as for a
+    // single tick, and once, when they reach or pass zero.
+    QTest::newRow("one owed tick is a tick")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"owed 1"_s}
+            << QStringList{u"text 00:04:59"_s, u"draw"_s} << 299 << true << u"00:04:59"_s;
+    QTest::newRow("several owed") << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s}
+                                  << QStringList{u"owed 61"_s}
+                                  << QStringList{u"text 00:03:59"_s, u"draw"_s} << 239 << true
+                                  << u"00:03:59"_s;
+    QTest::newRow("owed exactly to zero")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"owed 300"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
+    QTest::newRow("owed past zero")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"owed 301"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
+    QTest::newRow("a day owed on the dialog's longest count")
+            << QStringList{u"preset 86340"_s, u"reset"_s, u"toggle"_s}
+            << QStringList{u"owed 86400"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
+    QTest::newRow("a day owed on a longer count")
+            << QStringList{u"preset 90000"_s, u"reset"_s, u"toggle"_s}
+            << QStringList{u"owed 86400"_s} << QStringList{u"text 01:00:00"_s, u"draw"_s} << 3600
+            << true << u"01:00:00"_s;
+    QTest::newRow("more owed than a qint32 holds")
+            << QStringList{u"preset 2147483647"_s, u"reset"_s, u"toggle"_s}
+            << QStringList{u"owed 6442450941"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << 0 << false << timeUp;
     QTest::newRow("pause keeps the count")
             << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s, u"tick"_s}
             << QStringList{u"toggle"_s} << QStringList{u"timer off"_s, u"icon play"_s} << 299

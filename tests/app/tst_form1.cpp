@@ -91,7 +91,7 @@ void pressButton(Form1 &form, int k)
 void tick(Form1 &form, int count = 1)
 {
     for (int i = 0; i < count; ++i)
-        Q_EMIT form.Timer1()->timeout();
+        Q_EMIT form.Timer1()->timeout(1);
 }
 
 } // namespace
@@ -323,6 +323,16 @@ private Q_SLOTS:
         QTest::newRow("start after time-up reloads")
                 << QStringList{u"start"_s, u"tick"_s, u"preset 300"_s, u"start"_s, u"tick"_s}
                 << u"00:04:59"_s << 299 << true;
+        // Ticks owed after a suspend, all in one timeout.
+        QTest::newRow("a day owed on a longer count")
+                << QStringList{u"preset 172800"_s, u"reset"_s, u"start"_s, u"owed 86400"_s}
+                << u"24:00:00"_s << 86400 << true;
+        QTest::newRow("owed past the end")
+                << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"owed 86400"_s}
+                << u"时间到！"_s << 0 << false;
+        QTest::newRow("owed while paused")
+                << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"start"_s, u"owed 5"_s}
+                << u"00:01:30"_s << 90 << false;
         QTest::newRow("double-click resets")
                 << QStringList{u"preset 90"_s, u"reset"_s, u"start"_s, u"tick"_s, u"dblclick"_s}
                 << u"00:01:30"_s << 90 << false;
@@ -358,6 +368,8 @@ private Q_SLOTS:
                 pressButton(*form, 3);
             else if (step == u"tick")
                 tick(*form);
+            else if (step.startsWith(u"owed "))
+                Q_EMIT form->Timer1()->timeout(step.mid(5).toLongLong());
             else if (step == u"dblclick")
                 QTest::mouseDClick(form.get(), Qt::LeftButton, {}, QPoint(300, 900));
             else if (step == u"right dblclick")
