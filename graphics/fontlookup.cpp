@@ -1,11 +1,14 @@
 #include "fontlookup.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -125,27 +128,23 @@ FontSetPtr fontsByPreference()
     return FontSetPtr(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
 }
 
-} // namespace
-
-bool FindInstalledFamily(const QString &name, InstalledFamily *family)
+// Looks name up in the font configuration, without the cache.
+std::optional<InstalledFamily> listFamily(FcConfig *config, const QString &name)
 {
     const QByteArray utf8 = name.toUtf8();
-    if (utf8.isEmpty())
-        return false;
-
     // FcFontList, unlike FcFontMatch, applies no configuration substitutions; it does compare
     // names without regard to blanks, so the exact comparison is made below.
     PatternPtr pattern(FcPatternCreate());
     if (!pattern || !FcPatternAddString(pattern.get(), FC_FAMILY, asFcString(utf8)))
-        return false;
+        return std::nullopt;
     ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FOUNDRY, FC_FILE, FC_INDEX,
                                           FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_OUTLINE,
                                           static_cast<char *>(nullptr)));
     if (!objects)
-        return false;
-    FontSetPtr fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+        return std::nullopt;
+    FontSetPtr fonts(FcFontList(config, pattern.get(), objects.get()));
     if (!fonts || fonts->nfont <= 0)
-        return false;
+        return std::nullopt;
 
     InstalledFamily found;
     for (int i = 0; i < fonts->nfont; ++i) {
@@ -171,9 +170,80 @@ bool FindInstalledFamily(const QString &name, InstalledFamily *family)
         addFace(&found.faces, faceOf(font));
     }
     if (found.faces.empty())
+        return std::nullopt;
+    return found;
+}
+
+// The answers of the font configuration in force. The drawing routines look their family up
+// on every call, and the listing is most of that work.
+class LookupCache
+{
+public:
+    ~LookupCache() { release(); }
+
+    // The answer for name, looked up where the configuration has changed or not been asked.
+    std::optional<InstalledFamily> find(const QString &name)
+    {
+        // What FcFontList does first: rescans the font folders where they changed, at most
+        // every few seconds, and replaces the configuration then.
+        FcInitBringUptoDate();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        FcConfig *config = FcConfigReference(nullptr);
+        if (!config)
+            return std::nullopt;
+        // Fonts an application adds go into the configuration itself.
+        const FcFontSet *added = FcConfigGetFonts(config, FcSetApplication);
+        const int addedCount = added ? added->nfont : 0;
+        if (config == m_config && added == m_added && addedCount == m_addedCount) {
+            // The reference held keeps the address from being reused by a later one.
+            FcConfigDestroy(config);
+        } else {
+            release();
+            m_config = config;
+            m_added = added;
+            m_addedCount = addedCount;
+        }
+        const auto known = m_answers.constFind(name);
+        if (known != m_answers.constEnd())
+            return *known;
+        if (m_answers.size() >= maxAnswers)
+            m_answers.clear();
+        std::optional<InstalledFamily> answer = listFamily(m_config, name);
+        m_answers.insert(name, answer);
+        return answer;
+    }
+
+private:
+    // A few families are drawn in; the windows' choice looks up each installed one at most once.
+    static constexpr qsizetype maxAnswers = 64;
+
+    void release()
+    {
+        if (m_config)
+            FcConfigDestroy(m_config);
+        m_config = nullptr;
+        m_answers.clear();
+    }
+
+    std::mutex m_mutex;
+    FcConfig *m_config = nullptr;
+    const FcFontSet *m_added = nullptr;
+    int m_addedCount = 0;
+    QHash<QString, std::optional<InstalledFamily>> m_answers;
+};
+
+} // namespace
+
+bool FindInstalledFamily(const QString &name, InstalledFamily *family)
+{
+    if (name.isEmpty())
+        return false;
+    static LookupCache cache;
+    std::optional<InstalledFamily> found = cache.find(name);
+    if (!found)
         return false;
     if (family)
-        *family = std::move(found);
+        *family = std::move(*found);
     return true;
 }
 
