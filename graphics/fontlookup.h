@@ -53,13 +53,12 @@ const InstalledFace *FaceForStyle(const InstalledFamily &family, bool bold, bool
 // Whether the face has a glyph for every character of text that is not a blank.
 bool FaceHasGlyphs(const InstalledFace &face, const QString &text);
 
-// The family a window draws text in (bold, as both windows draw): family itself, in the
-// spelling the text engine knows it by, where it is installed and its bold face has outlines
-// and every glyph of text; otherwise the first such of a few families that have the digits, the
-// colon and the Chinese texts of the windows, then of every installed font in the font
-// configuration's own order of preference for a monospaced Chinese font. Empty where no
-// installed font has the glyphs. The drawing routines themselves never fall back; the windows
-// choose with this.
+// The family a window draws text in (bold, as both windows draw), in the configuration's
+// spelling: family itself where it is installed and its bold face has outlines and every glyph
+// of text; otherwise the first such of a few families that have the digits, the colon and the
+// Chinese texts of the windows, then of every installed font in the font configuration's own
+// order of preference for a monospaced Chinese font. Empty where no installed font has the
+// glyphs. The drawing routines themselves never fall back; the windows choose with this.
 QString FamilyWithGlyphs(const QString &family, const QString &text);
 
 // FamilyWithGlyphs for the digits and the colon; family unchanged where no font has them.
