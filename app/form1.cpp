@@ -23,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +49,14 @@ constexpr char16_t AboutText[]
 QRgb groundRgb()
 {
     return static_cast<QRgb>(ColorToArgb(BackColor)) | 0xFF000000u;
+}
+
+// A family to draw a text in, and what the font configuration knows of it.
+Form1::TextFamily chosenFamily(const QString &name)
+{
+    Form1::TextFamily family{name, {}};
+    FindInstalledFamily(name, &family.installed);
+    return family;
 }
 
 QRect screenGeometry(const QWidget *widget)
@@ -87,14 +96,12 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
             m_clock.Tick(ticks);
     });
 
-    // Where the named faces are missing the time is drawn, and measured, in an installed one.
-    m_timeFamily = InstalledFamilyOrFallback(QString::fromUtf16(TimeFamily));
-    FindInstalledFamily(m_timeFamily, &m_installedTimeFamily);
+    chooseTimeFamilies();
     const QString labelFamily = QString::fromUtf16(LabelFamily);
     InstalledFamily installedLabelFamily;
     QFont labelFont(FindInstalledFamily(labelFamily, &installedLabelFamily)
                             ? installedLabelFamily.name
-                            : m_timeFamily);
+                            : m_timeFamily.name);
     labelFont.setPointSizeF(LabelPointSize);
     labelFont.setBold(true);
     m_label1.setFont(labelFont);
@@ -105,6 +112,43 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 }
 
 Form1::~Form1() = default;
+
+void Form1::chooseTimeFamilies()
+{
+    // Where the named face is missing the time is drawn, and measured, in an installed one with
+    // its glyphs; time-up in the time's family where that has its glyphs too, else in another
+    // one that has them. What cannot be shown is said once, and the window goes on without it.
+    const QString named = QString::fromUtf16(TimeFamily);
+    QString time = FamilyWithGlyphs(named, QString::fromUtf16(TimeGlyphs));
+    QString timeUp;
+    if (time.isEmpty()) {
+        std::fputs("tidewell: no installed font has the digits; the time cannot be shown\n",
+                   stderr);
+        time = named;
+        timeUp = named;
+    } else {
+        timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
+        if (timeUp.isEmpty()) {
+            std::fprintf(stderr,
+                         "tidewell: no installed font has the glyphs of %s; it shows as the "
+                         "boxes of %s\n",
+                         qPrintable(QString::fromUtf16(TimeUpText)), qPrintable(time));
+            timeUp = time;
+        }
+    }
+    m_timeFamily = chosenFamily(time);
+    m_timeUpFamily = timeUp == time ? m_timeFamily : chosenFamily(timeUp);
+}
+
+const QString &Form1::familyOf(const QString &caption) const
+{
+    return textFamilyOf(caption).name;
+}
+
+const Form1::TextFamily &Form1::textFamilyOf(const QString &caption) const
+{
+    return caption == QStringView(TimeUpText) ? m_timeUpFamily : m_timeFamily;
+}
 
 sGraphicsButton *Form1::button(int k) const
 {
@@ -199,8 +243,9 @@ void Form1::DrawTime()
         return;
     }
     const QString &caption = m_label1.caption();
-    const auto outlinesOf = [this, &box](const QString &text) {
-        return TextOutlines::of(text, m_installedTimeFamily, FontStyleBold, TimeEmSize, *box);
+    const TextFamily &family = textFamilyOf(caption);
+    const auto outlinesOf = [&family, &box](const QString &text) {
+        return TextOutlines::of(text, family.installed, FontStyleBold, TimeEmSize, *box);
     };
     DrawnText drawn{caption, *box, outlinesOf(caption)};
 
@@ -210,7 +255,7 @@ void Form1::DrawTime()
                                  outlinesOf);
     const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
                          : m_picture.beginRedraw(drawn.outlines.pixels());
-    DrawOutlinedString(hdc, plan ? plan->text : caption, m_timeFamily, TimeEmSize, FontStyleBold,
+    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, TimeEmSize, FontStyleBold,
                        box->x(), box->y(), box->width(), box->height(), TimeFillColour,
                        TimeOutlineColour, TimeOutlineWidth, false);
     const QRegion changed = m_picture.endRedraw();

@@ -45,7 +45,15 @@ public:
     // The persistent image: what the window shows outside the buttons.
     const PersistentImage &picture() const { return m_picture; }
     // The family the time is drawn in: the named one, or an installed stand-in for it.
-    const QString &timeFamily() const { return m_timeFamily; }
+    const QString &timeFamily() const { return m_timeFamily.name; }
+    // The family a caption is drawn in: the time's, or time-up's where that needs another.
+    const QString &familyOf(const QString &caption) const;
+
+    struct TextFamily
+    {
+        QString name;
+        InstalledFamily installed;
+    };
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -61,6 +69,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void chooseTimeFamilies();
+    const TextFamily &textFamilyOf(const QString &caption) const;
     void createButtons();
     void Load();
     void Unload();
@@ -72,8 +82,8 @@ private:
     AutoSizeLabel m_label1;
     std::array<sGraphicsButton *, 5> m_buttons{};
     PersistentImage m_picture;
-    QString m_timeFamily;
-    InstalledFamily m_installedTimeFamily;
+    TextFamily m_timeFamily;
+    TextFamily m_timeUpFamily;
     // What the picture shows, for the next redraw to draw only what changes.
     struct DrawnText
     {

@@ -72,6 +72,34 @@ BENCHMARK(timeTick)
         ->ArgNames({"width", "height"})
         ->Unit(benchmark::kMillisecond);
 
+// Where a tick's time goes: the family looked up and the time text's outlines laid out, as
+// DrawOutlinedString does on every call, without the fill.
+void timeTextPath(benchmark::State &state)
+{
+    const GpRect box{485, 254, 980, 346};
+    GpStringFormat *format = nullptr;
+    GdipCreateStringFormat(0, 0, &format);
+    bool drawn = true;
+    for (auto _ : state) {
+        GpFontFamily *family = nullptr;
+        GdipCreateFontFamilyFromName(reinterpret_cast<const char16_t *>(timeFamily().utf16()),
+                                     nullptr, &family);
+        GpPath *path = nullptr;
+        GdipCreatePath(FillModeAlternate, &path);
+        drawn = GdipAddPathStringI(path, u"00:00:00", -1, family, fontStyleBold, timeEmSize, &box,
+                                   format)
+                        == Ok
+                && drawn;
+        GdipDeletePath(path);
+        GdipDeleteFontFamily(family);
+        benchmark::ClobberMemory();
+    }
+    GdipDeleteStringFormat(format);
+    if (!drawn)
+        state.SkipWithError("no outlines");
+}
+BENCHMARK(timeTextPath)->Unit(benchmark::kMicrosecond);
+
 // Where a tick's time goes: the clear alone.
 void clearOnly(benchmark::State &state)
 {

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qreal maxLineWidth = 1.0e7;
@@ -34,9 +36,18 @@ QString withLineSeparators(const QString &text)
     return result;
 }
 
-bool isFamilyName(const InstalledFamily &family, const QString &name)
+// The text engine names the face's family with the foundry only where several foundries make
+// it.
+bool isEngineFace(const QRawFont &font, const InstalledFace &face)
 {
-    return family.allNames.contains(name, Qt::CaseInsensitive);
+    if (font.styleName() != face.engineStyle)
+        return false;
+    const QString family = font.familyName();
+    if (family.compare(face.engineFamily, Qt::CaseInsensitive) == 0)
+        return true;
+    const qsizetype foundry = face.engineFamily.lastIndexOf(u" ["_s);
+    return foundry >= 0
+           && family.compare(face.engineFamily.left(foundry), Qt::CaseInsensitive) == 0;
 }
 
 void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSize, QPointF origin)
@@ -77,10 +88,18 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
     const int layoutPixels = std::max(1, static_cast<int>(std::lround(emSize)));
     const qreal scale = emSize / layoutPixels;
 
-    QFont font(family.name);
+    const bool bold = style & FontStyleBits::Bold;
+    const bool italic = style & FontStyleBits::Italic;
+    const InstalledFace *face = FaceForStyle(family, bold, italic);
+    if (!face)
+        return false;
+    // The face by the names the text engine knows it by; bold and italic that the face lacks
+    // are made up from it.
+    QFont font(face->engineFamily);
+    font.setStyleName(face->engineStyle);
     font.setPixelSize(layoutPixels);
-    font.setBold(style & FontStyleBits::Bold);
-    font.setItalic(style & FontStyleBits::Italic);
+    font.setBold(bold);
+    font.setItalic(italic);
     font.setUnderline(style & FontStyleBits::Underline);
     font.setStrikeOut(style & FontStyleBits::Strikeout);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -116,8 +135,7 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
         for (const QGlyphRun &run : layout.lineAt(i).glyphRuns()) {
             // A font that could not be loaded at that size reports no pixel size (and no name).
             const QRawFont rawFont = run.rawFont();
-            if (!rawFont.isValid() || rawFont.pixelSize() <= 0
-                || !isFamilyName(family, rawFont.familyName()))
+            if (!rawFont.isValid() || rawFont.pixelSize() <= 0 || !isEngineFace(rawFont, *face))
                 return false;
             appendRun(&outlines, run, scale, emSize, origin);
         }

@@ -19,7 +19,8 @@ inline constexpr qint32 All = Bold | Italic | Underline | Strikeout;
 // given width and height: word wrap (inside a word where a word alone is too wide), near
 // alignment, the first line's top on the box's top, line breaks at CR, LF and CR LF. A width or
 // height of 0 or below sets no limit in that direction. Lines are added while their top lies
-// inside the box. Every contour is closed. Returns false, with path untouched, when the text
-// engine cannot give the glyphs in that very family.
+// inside the box. Every contour is closed. The glyphs come from the family's face for the style
+// (FaceForStyle). Returns false, with path untouched, when the text engine cannot give the
+// glyphs in that very face.
 bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
                         qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height);

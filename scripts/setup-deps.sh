@@ -9,6 +9,9 @@ packages=(
     qt6-base-dev libsdl2-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
     # the fonts the windows fall back to, and one with localized family names for tests
     fonts-noto-cjk fonts-wqy-microhei
+    # fonts the tests draw: style families (DejaVu Sans Light), families several foundries make
+    # (Nimbus Sans), and the Latin-only set the fallback is tested with
+    fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
     # a real display, a window manager, input and screenshots for the end-to-end tests
     xvfb xauth openbox xdotool x11-utils x11-apps wmctrl imagemagick
     # a sound server with a null sink, and tools to make and measure sound

@@ -75,9 +75,9 @@ QImage fullRedraw(const Form1 &form)
     reference.fill(Ground);
     const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry());
     if (box) {
-        DrawOutlinedString(&reference, form.Label1().caption(), form.timeFamily(), 218.0f, 1,
-                           box->x(), box->y(), box->width(), box->height(), 0xFFFFFFFF, 0xFF000000,
-                           2, false);
+        DrawOutlinedString(&reference, form.Label1().caption(),
+                           form.familyOf(form.Label1().caption()), 218.0f, 1, box->x(), box->y(),
+                           box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
     }
     return reference;
 }

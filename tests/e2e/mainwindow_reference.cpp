@@ -64,8 +64,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no layout box for %s\n", qPrintable(text));
             return 1;
         }
-        DrawOutlinedString(&picture, text, form.timeFamily(), TimeEmSize, Bold, box->x(), box->y(),
-                           box->width(), box->height(), White, Black, 2, false);
+        DrawOutlinedString(&picture, text, form.familyOf(text), TimeEmSize, Bold, box->x(),
+                           box->y(), box->width(), box->height(), White, Black, 2, false);
         {
             QPainter painter(&picture);
             for (int k = 1; k <= ButtonCount; ++k) {

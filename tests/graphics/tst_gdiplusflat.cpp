@@ -315,7 +315,12 @@ void TestGdiplusFlat::fontFamilyLookup_data()
     QTest::newRow("simplified Chinese name") << u"文泉驿微米黑"_s << true;
     QTest::newRow("traditional Chinese name") << u"文泉驛微米黑"_s << true;
     QTest::newRow("English name of the same") << u"WenQuanYi Micro Hei"_s << true;
+    QTest::newRow("style family") << u"DejaVu Sans Light"_s << true;
+    QTest::newRow("family several foundries make") << u"Nimbus Sans"_s << true;
     QTest::newRow("the window's family, not installed") << u"等距更纱黑体 SC"_s << false;
+    QTest::newRow("blank left out") << u"DejaVuSans"_s << false;
+    QTest::newRow("blanks around") << u" DejaVu Sans "_s << false;
+    QTest::newRow("foundry in brackets") << u"Nimbus Sans [urw]"_s << false;
     QTest::newRow("generic alias") << u"sans-serif"_s << false;
     QTest::newRow("monospace alias") << u"Monospace"_s << false;
     QTest::newRow("prefix of a family") << u"Noto Sans Mono"_s << false;

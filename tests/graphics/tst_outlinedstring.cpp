@@ -1,8 +1,11 @@
 #include "surfacecheck.h"
 
+#include <fontlookup.h>
 #include <gdiplusflat.h>
 #include <outlinedstring.h>
+#include <textpath.h>
 
+#include <QRawFont>
 #include <QtTest>
 
 #include <limits>
@@ -88,8 +91,10 @@ private Q_SLOTS:
     void nothingIsDrawn_data();
     void nothingIsDrawn();
     void textEndsAtTheFirstNul();
-    void familyByAnyOfItsNames_data();
-    void familyByAnyOfItsNames();
+    void familyDrawsInItsOwnFace_data();
+    void familyDrawsInItsOwnFace();
+    void outlinesComeFromTheFace_data();
+    void outlinesComeFromTheFace();
     void noGlyphsFromOtherFamilies();
     void firstLineAtTheTopLeftOfTheBox();
     void wrapsInANarrowBox();
@@ -155,6 +160,13 @@ void TestOutlinedString::nothingIsDrawn_data()
     QTest::addColumn<float>("emSize");
     QTest::newRow("family not installed") << u"00:00:00"_s << u"等距更纱黑体 SC"_s << 40.0f;
     QTest::newRow("generic alias") << u"00:00:00"_s << u"sans-serif"_s << 40.0f;
+    QTest::newRow("monospace alias") << u"00:00:00"_s << u"monospace"_s << 40.0f;
+    // The font configuration itself compares names without their blanks.
+    QTest::newRow("blank left out") << u"00:00:00"_s << u"DejaVuSans"_s << 40.0f;
+    QTest::newRow("blanks around") << u"00:00:00"_s << u" DejaVu Sans "_s << 40.0f;
+    QTest::newRow("blank doubled") << u"00:00:00"_s << u"DejaVu  Sans"_s << 40.0f;
+    // The text engine's spelling of a family several foundries make is no family name.
+    QTest::newRow("foundry in brackets") << u"00:00:00"_s << u"Nimbus Sans [urw]"_s << 40.0f;
     QTest::newRow("empty family") << u"00:00:00"_s << QString() << 40.0f;
     QTest::newRow("empty text") << QString() << mono << 40.0f;
     QTest::newRow("NUL first") << QChar(0) + u"00:00"_s << mono << 40.0f;
@@ -190,31 +202,97 @@ void TestOutlinedString::textEndsAtTheFirstNul()
     QVERIFY(image == drawn(whole));
 }
 
-void TestOutlinedString::familyByAnyOfItsNames_data()
+void TestOutlinedString::familyDrawsInItsOwnFace_data()
 {
+    // Each family draws as its other spellings do, and unlike a family it could be taken for.
     QTest::addColumn<QString>("family");
-    QTest::newRow("English") << u"WenQuanYi Micro Hei"_s;
-    QTest::newRow("simplified Chinese") << u"文泉驿微米黑"_s;
-    QTest::newRow("traditional Chinese") << u"文泉驛微米黑"_s;
-    QTest::newRow("lower case") << u"wenquanyi micro hei"_s;
+    QTest::addColumn<QString>("sameAs");
+    QTest::addColumn<QString>("unlike");
+    const QString wqy = u"WenQuanYi Micro Hei"_s;
+    const QString noto = u"Noto Sans CJK SC"_s;
+    QTest::newRow("English") << wqy << u"WENQUANYI micro hei"_s << noto;
+    QTest::newRow("simplified Chinese") << u"文泉驿微米黑"_s << wqy << noto;
+    QTest::newRow("traditional Chinese") << u"文泉驛微米黑"_s << wqy << noto;
+    QTest::newRow("other letter case") << u"dejavu SANS"_s << u"DejaVu Sans"_s << u"DejaVu Serif"_s;
+    // The text engine names it "Nimbus Sans [urw]" and so on.
+    QTest::newRow("made by several foundries")
+            << u"Nimbus Sans"_s << u"nimbus sans"_s << u"DejaVu Sans"_s;
+    // Style families are aliases of their main family in the text engine.
+    QTest::newRow("style family") << u"DejaVu Sans Light"_s << u"dejavu sans light"_s
+                                  << u"DejaVu Sans"_s;
+    QTest::newRow("width family") << u"DejaVu Sans Condensed"_s << u"DejaVu Sans Condensed"_s
+                                  << u"DejaVu Sans"_s;
+    QTest::newRow("Chinese style family (fonts-noto-cjk-extra)")
+            << u"Noto Sans CJK SC Light"_s << u"noto sans cjk sc light"_s << noto;
 }
 
-void TestOutlinedString::familyByAnyOfItsNames()
+void TestOutlinedString::familyDrawsInItsOwnFace()
 {
     QFETCH(QString, family);
-    Text reference;
-    reference.text = u"时间到！Tidewell"_s;
-    reference.family = u"WenQuanYi Micro Hei"_s;
-    reference.style = 0;
-    Text t = reference;
+    QFETCH(QString, sameAs);
+    QFETCH(QString, unlike);
+    if (family == u"Noto Sans CJK SC Light"_s && !FindInstalledFamily(family, nullptr))
+        QSKIP("the light face of Noto Sans CJK is not installed");
+    Text t;
+    t.text = u"时间到！Tidewell 09:59"_s;
     t.family = family;
+    t.style = 0;
     const QImage image = drawn(t);
     QVERIFY(!inkBounds(image, ground).isEmpty());
-    QVERIFY(image == drawn(reference));
-    // A different family draws differently: the name really chose the font.
-    Text other = reference;
-    other.family = u"Noto Sans CJK SC"_s;
-    QVERIFY(image != drawn(other));
+    Text same = t;
+    same.family = sameAs;
+    QVERIFY(image == drawn(same));
+    Text other = t;
+    other.family = unlike;
+    const QImage otherImage = drawn(other);
+    QVERIFY(!inkBounds(otherImage, ground).isEmpty());
+    QVERIFY(image != otherImage);
+}
+
+void TestOutlinedString::outlinesComeFromTheFace_data()
+{
+    // The face each style of a family draws in, by its file's name, and the outlines that file
+    // gives.
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qint32>("style");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("regular") << u"DejaVu Sans"_s << 0 << u"DejaVuSans"_s;
+    QTest::newRow("bold") << u"DejaVu Sans"_s << 1 << u"DejaVuSans-Bold"_s;
+    QTest::newRow("italic, an oblique face") << u"DejaVu Sans"_s << 2 << u"DejaVuSans-Oblique"_s;
+    QTest::newRow("bold italic") << u"DejaVu Serif"_s << 3 << u"DejaVuSerif-BoldItalic"_s;
+    QTest::newRow("style family") << u"DejaVu Sans Light"_s << 0 << u"DejaVuSans-ExtraLight"_s;
+    QTest::newRow("width family, bold")
+            << u"DejaVu Sans Condensed"_s << 1 << u"DejaVuSansCondensed-Bold"_s;
+    QTest::newRow("several foundries, italic") << u"Nimbus Sans"_s << 2 << u"NimbusSans-Italic"_s;
+    QTest::newRow("nearest weight to regular") << u"URW Bookman"_s << 0 << u"URWBookman-Light"_s;
+    QTest::newRow("nearest weight to bold") << u"URW Bookman"_s << 1 << u"URWBookman-Demi"_s;
+}
+
+void TestOutlinedString::outlinesComeFromTheFace()
+{
+    QFETCH(QString, family);
+    QFETCH(qint32, style);
+    QFETCH(QString, file);
+    InstalledFamily installed;
+    QVERIFY(FindInstalledFamily(family, &installed));
+    const InstalledFace *face = FaceForStyle(installed, style & 1, style & 2);
+    QVERIFY(face);
+    QCOMPARE(QFileInfo(face->file).completeBaseName(), file);
+
+    constexpr qreal emSize = 50;
+    QPainterPath path;
+    QVERIFY(AppendTextOutlines(&path, u"g"_s, installed, style, emSize, 0, 0, 0, 0));
+    const QRawFont raw(face->file, emSize, QFont::PreferNoHinting);
+    QVERIFY(raw.isValid());
+    const QList<quint32> glyphs = raw.glyphIndexesForString(u"g"_s);
+    QCOMPARE(glyphs.size(), 1);
+    QPainterPath expected = raw.pathForGlyph(glyphs.first());
+    QVERIFY(!expected.isEmpty());
+    // The same outline, wherever the layout put it.
+    path.translate(-path.boundingRect().topLeft());
+    expected.translate(-expected.boundingRect().topLeft());
+    QCOMPARE(path.elementCount(), expected.elementCount());
+    QVERIFY(path == expected);
 }
 
 void TestOutlinedString::noGlyphsFromOtherFamilies()
