@@ -35,12 +35,17 @@ int extentOf(const QJsonObject &control, QStringView key)
 
 FormDescription FormDescription::load(const QString &pathOrResource)
 {
-    FormDescription description;
     QFile file(pathOrResource);
     if (!file.open(QIODevice::ReadOnly))
-        return description;
+        return {};
+    return fromJson(file.readAll());
+}
+
+FormDescription FormDescription::fromJson(const QByteArray &json)
+{
+    FormDescription description;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return description;
     const QJsonValue controls = valueOf(document.object(), u"controls");
