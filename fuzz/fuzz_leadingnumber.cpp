@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <locale.h>
+
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +36,7 @@ bool isExponentLetter(char16_t c)
 }
 
 // A small automaton for [+-]? (digits [. digits?] | . digits) ([eEdD] [+-]? digits)?; the
-// last position it accepted at ends the number. strtod (C locale) then gives the value.
+// last position it accepted at ends the number. strtod in the C locale then gives the value.
 double referenceValue(const QString &text)
 {
     enum State { Start, Sign, Whole, Point, BarePoint, Fraction, Exponent, ExponentSign, Power };
@@ -84,7 +87,8 @@ double referenceValue(const QString &text)
     }
     if (accepted.empty())
         return 0.0;
-    return std::strtod(accepted.c_str(), nullptr);
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(accepted.c_str(), nullptr, c);
 }
 
 bool sameValue(double a, double b)
@@ -111,6 +115,15 @@ double leadingNumberOfExactBuffer(const QString &text)
 }
 
 } // namespace
+
+// Qt sets the C library's locale from the environment; the reading must not depend on it, so
+// it runs under one that writes the decimal point as a comma where that is installed.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        std::fprintf(stderr, "de_DE.UTF-8 is not installed: running in the C locale\n");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
