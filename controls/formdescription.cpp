@@ -73,7 +73,7 @@ int FormDescription::extentToTwips(int hundredthsOfMm)
 
 int FormDescription::twipsToExtent(int twips)
 {
-    // Beyond about 845 million twips the extent no longer fits; no window comes near that.
+    // Beyond 1 217 471 044 twips the extent no longer fits; no window comes near that.
     return RoundToInt32(twips * HundredthsOfMmPerInch / TwipsPerInch).value_or(0);
 }
 
