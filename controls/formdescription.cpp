@@ -35,12 +35,17 @@ int extentOf(const QJsonObject &control, QStringView key)
 
 FormDescription FormDescription::load(const QString &pathOrResource)
 {
-    FormDescription description;
     QFile file(pathOrResource);
     if (!file.open(QIODevice::ReadOnly))
-        return description;
+        return {};
+    return fromJson(file.readAll());
+}
+
+FormDescription FormDescription::fromJson(const QByteArray &json)
+{
+    FormDescription description;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return description;
     const QJsonValue controls = valueOf(document.object(), u"controls");
@@ -68,7 +73,7 @@ int FormDescription::extentToTwips(int hundredthsOfMm)
 
 int FormDescription::twipsToExtent(int twips)
 {
-    // Beyond about 845 million twips the extent no longer fits; no window comes near that.
+    // Beyond 1 217 471 044 twips the extent no longer fits; no window comes near that.
     return RoundToInt32(twips * HundredthsOfMmPerInch / TwipsPerInch).value_or(0);
 }
 

@@ -14,6 +14,8 @@ class FormDescription
 public:
     // An unreadable or malformed description gives one that is not valid and holds nothing.
     static FormDescription load(const QString &pathOrResource);
+    // The same from the file's bytes.
+    static FormDescription fromJson(const QByteArray &json);
 
     bool isValid() const { return m_valid; }
     // The stored values of one control; empty if there is no such control.

@@ -3,9 +3,74 @@
 #include <conversions.h>
 #include <countdownclock.h>
 
+#include <QChar>
+#include <QStringView>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The full-width forms of '!' to '~' lie this far above them.
+constexpr char32_t FullWidthFirst = 0xFF01;
+constexpr char32_t FullWidthLast = 0xFF5E;
+constexpr char32_t FullWidthOffset = 0xFEE0;
+constexpr char32_t MinusSign = 0x2212;
+
+// What a code point becomes in a box: itself, an ASCII character, or 0 where it shows
+// nothing.
+char32_t folded(char32_t c)
+{
+    if (c >= FullWidthFirst && c <= FullWidthLast)
+        return c - FullWidthOffset;
+    if (c == MinusSign)
+        return u'-';
+    switch (QChar::category(c)) {
+    case QChar::Number_DecimalDigit:
+        return u'0' + static_cast<char32_t>(QChar::digitValue(c));
+    case QChar::Separator_Space:
+        return u' ';
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return 0;
+    default:
+        return c;
+    }
+}
+
+} // namespace
+
+QString FoldedBoxInput(const QString &text, int *position)
+{
+    QString result;
+    result.reserve(text.size());
+    int newPosition = position ? *position : 0;
+    const QStringView view(text);
+    for (qsizetype i = 0; i < view.size();) {
+        char32_t c = view[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(view[i], view[i + 1]);
+            units = 2;
+        }
+        const char32_t out = folded(c);
+        const qsizetype before = result.size();
+        if (out == c)
+            result.append(view.sliced(i, units));
+        else if (out != 0)
+            result.append(QChar(static_cast<char16_t>(out)));
+        // A place after this character moves by what it gained or lost.
+        if (position && i < *position)
+            newPosition += static_cast<int>(result.size() - before - units);
+        i += units;
+    }
+    if (position)
+        *position = std::clamp(newPosition, 0, static_cast<int>(result.size()));
+    return result;
+}
 
 std::optional<QString> AboveLimitText(const QString &text, int limit)
 {

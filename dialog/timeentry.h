@@ -11,6 +11,12 @@
 inline constexpr int HoursLimit = 23;
 inline constexpr int MinutesLimit = 59;
 
+// What a box takes in from typing, pasting or an input method, so that what it shows is what
+// LeadingNumber counts: full-width forms ("１２", "．", "－") and the decimal digits of every
+// script become ASCII, any space becomes ' ', the minus sign U+2212 becomes '-', and control and
+// format characters, which show nothing, are dropped. position, a place in text, moves along.
+QString FoldedBoxInput(const QString &text, int *position = nullptr);
+
 // The first step of a box's change check: the limit's own text ("23", "59") where the value
 // lies above the limit.
 std::optional<QString> AboveLimitText(const QString &text, int limit);

@@ -37,9 +37,10 @@ void WheelHook::remove()
 
 int WheelHook::verticalDistance(const QWheelEvent &event)
 {
-    if (!event.angleDelta().isNull())
-        return event.angleDelta().y();
-    return event.pixelDelta().y();
+    const QPoint delta = event.angleDelta().isNull() ? event.pixelDelta() : event.angleDelta();
+    if (delta.y() == 0 && event.modifiers().testFlag(Qt::AltModifier))
+        return delta.x();
+    return delta.y();
 }
 
 bool WheelHook::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,9 @@
 #include "conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -10,6 +12,9 @@ bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Far beyond any double's decimal exponent; a longer exponent adds nothing.
+constexpr long ExponentCap = 1'000'000;
 
 template<typename Int>
 std::optional<Int> roundToInt(double value)
@@ -48,13 +53,22 @@ double LeadingNumber(const QString &text)
         ++i;
     const size_t mantissaStart = i;
     size_t digits = 0;
+    // The decimal order of the first digit that is not 0, for a value beyond the range.
+    long order = 0;
+    bool significant = false;
     while (i < s.size() && isDigit(s[i])) {
+        significant = significant || s[i] != '0';
+        if (significant)
+            order = std::min(order + 1, ExponentCap);
         ++i;
         ++digits;
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
         while (i < s.size() && isDigit(s[i])) {
+            significant = significant || s[i] != '0';
+            if (!significant)
+                order = std::max(order - 1, -ExponentCap);
             ++i;
             ++digits;
         }
@@ -70,18 +84,24 @@ double LeadingNumber(const QString &text)
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
             exponent.push_back(s[j++]);
         const size_t exponentDigits = j;
-        while (j < s.size() && isDigit(s[j]))
+        long power = 0;
+        while (j < s.size() && isDigit(s[j])) {
+            power = std::min(power * 10 + (s[j] - '0'), ExponentCap);
             exponent.push_back(s[j++]);
-        if (j > exponentDigits)
+        }
+        if (j > exponentDigits) {
             number += exponent;
+            order += exponent[1] == '-' ? -power : power;
+        }
     }
 
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone on overflow and underflow; keep what strtod gives,
-        // infinity or zero, so a huge text still compares above every limit.
-        value = std::strtod(number.c_str(), nullptr);
+        // from_chars leaves the value alone on overflow and underflow: infinity or zero, by the
+        // order, so that a huge text still compares above every limit. Not strtod: it reads
+        // the point of the locale Qt sets from the environment, a comma in many.
+        value = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;
 }

@@ -18,7 +18,11 @@ packages=(
     pulseaudio pulseaudio-utils sox
     # formatting check and the fuzzers
     clang-format clang libclang-rt-14-dev
+    # the locale definitions, for a locale that writes the decimal point as a comma
+    locales
 )
+# Number reading is checked under it.
+comma_locale=de_DE
 
 missing=()
 for package in "${packages[@]}"; do
@@ -26,11 +30,17 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ! locale -a 2>/dev/null | grep -qix "$comma_locale.utf8"; then
+    echo "Making the $comma_locale.UTF-8 locale"
+    "${sudo[@]}" localedef -i "$comma_locale" -f UTF-8 "$comma_locale.UTF-8"
+fi

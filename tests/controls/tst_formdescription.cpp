@@ -1,6 +1,7 @@
 #include "formdescription.h"
 #include "sgraphicsbutton.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTest>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void namesMatchedWithoutCase();
     void unreadable_data();
     void unreadable();
+    void fromBytesAsFromTheFile();
     void extents_data();
     void extents();
     void extentsOfAControl();
@@ -133,6 +135,19 @@ void tst_FormDescription::unreadable()
     QVERIFY(!FormDescription::load(u"/nonexistent/form1.json"_s).isValid());
 }
 
+void tst_FormDescription::fromBytesAsFromTheFile()
+{
+    QFile file(Form2);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const FormDescription fromBytes = FormDescription::fromJson(file.readAll());
+    const FormDescription fromFile = FormDescription::load(Form2);
+    QVERIFY(fromBytes.isValid());
+    QCOMPARE(fromBytes.controlNames(), fromFile.controlNames());
+    for (const QString &name : fromFile.controlNames())
+        QCOMPARE(fromBytes.control(name), fromFile.control(name));
+    QVERIFY(!FormDescription::fromJson("{\"controls\": 1}").isValid());
+}
+
 void tst_FormDescription::extents_data()
 {
     QTest::addColumn<int>("hundredthsOfMm");
@@ -141,6 +156,7 @@ void tst_FormDescription::extents_data()
     QTest::newRow("28 px") << 741 << 420;
     QTest::newRow("one inch") << 2540 << 1440;
     QTest::newRow("nothing") << 0 << 0;
+    QTest::newRow("largest extent") << 2147483647 << 1217471044;
 }
 
 void tst_FormDescription::extents()

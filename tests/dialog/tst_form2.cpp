@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -53,10 +54,15 @@ protected:
     }
 };
 
+// How text reaches a box.
+enum class Entry { Keys, Paste, InputMethod };
+
 // Where the main window puts the dialog on a 1920 x 1080 screen.
 constexpr QPoint DialogPosition(1608, 61);
 
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
 
 class Form2Test : public QObject
 {
@@ -77,6 +83,8 @@ private Q_SLOTS:
     void typingAtOnceReplacesTheHours();
     void leavingWritesTwoDigits_data();
     void leavingWritesTwoDigits();
+    void enteredTextCountsAsShown_data();
+    void enteredTextCountsAsShown();
 
     void ok_data();
     void ok();
@@ -89,6 +97,8 @@ private Q_SLOTS:
     void wheel();
     void wheelReachesNothingElse_data();
     void wheelReachesNothingElse();
+    void altTurnsTheWheelSideways_data();
+    void altTurnsTheWheelSideways();
     void armingSurvivesReopening();
 
     void strip_data();
@@ -99,7 +109,8 @@ private:
     QWidget *child(const QString &name) const;
     QPoint centreOf(const QWidget *widget) const;
     void moveOver(const QWidget *widget);
-    void sendWheel(const QWidget *over, QPoint angle, QPoint pixels = {});
+    void sendWheel(const QWidget *over, QPoint angle, QPoint pixels = {},
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void clearAndType(QLineEdit *box, const QString &text);
     void press(const QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
     void hoverSetTimeButton();
@@ -170,11 +181,12 @@ void Form2Test::moveOver(const QWidget *widget)
 
 // Spontaneous and sent to the window, as the window system delivers it: the window finds the
 // child under the pointer and hands it on from there.
-void Form2Test::sendWheel(const QWidget *over, QPoint angle, QPoint pixels)
+void Form2Test::sendWheel(const QWidget *over, QPoint angle, QPoint pixels,
+                          Qt::KeyboardModifiers modifiers)
 {
     const QPoint local = centreOf(over);
-    QWheelEvent event(local, m_dialog->mapToGlobal(local), pixels, angle, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(local, m_dialog->mapToGlobal(local), pixels, angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::sendEvent(m_dialog->windowHandle(), &event);
 }
@@ -432,6 +444,93 @@ void Form2Test::leavingWritesTwoDigits()
     QCOMPARE(other->text(), u"3"_s);
 }
 
+// Full-width digits from an input method, digits of other scripts and invisible characters: the
+// box shows ASCII, and OK counts what it shows.
+void Form2Test::enteredTextCountsAsShown_data()
+{
+    QTest::addColumn<bool>("hours");
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<qint32>("preset");
+
+    QTest::newRow("full-width hours typed")
+            << true << Entry::Keys << u"\uFF11\uFF12"_s << u"12"_s << 12 * 3600;
+    QTest::newRow("full-width minutes typed")
+            << false << Entry::Keys << u"\uFF10\uFF15"_s << u"05"_s << 5 * 60;
+    QTest::newRow("full-width hours from an input method")
+            << true << Entry::InputMethod << u"\uFF11\uFF12"_s << u"12"_s << 12 * 3600;
+    QTest::newRow("full-width minutes pasted")
+            << false << Entry::Paste << u"\uFF13\uFF10"_s << u"30"_s << 30 * 60;
+    QTest::newRow("full-width point")
+            << false << Entry::InputMethod << u"\uFF0E\uFF15"_s << u".5"_s << 30;
+    QTest::newRow("ideographic space")
+            << true << Entry::InputMethod << u"\u3000\uFF17"_s << u" 7"_s << 7 * 3600;
+    QTest::newRow("no-break space inside")
+            << true << Entry::Paste << u"1\u00A0"_s << u"1 "_s << 3600;
+    QTest::newRow("full-width above the limit")
+            << true << Entry::Keys << u"\uFF12\uFF14"_s << u"23"_s << 23 * 3600;
+    QTest::newRow("full-width minus")
+            << false << Entry::InputMethod << u"\uFF0D\uFF15"_s << u"0"_s << 0;
+    QTest::newRow("minus sign") << false << Entry::Paste << u"\u22125"_s << u"0"_s << 0;
+    QTest::newRow("full-width plus")
+            << false << Entry::InputMethod << u"\uFF0B\uFF19"_s << u"+9"_s << 9 * 60;
+    QTest::newRow("Arabic-Indic digits typed")
+            << true << Entry::Keys << u"\u0661\u0662"_s << u"12"_s << 12 * 3600;
+    QTest::newRow("Devanagari digits from an input method")
+            << false << Entry::InputMethod << u"\u0966\u096F"_s << u"09"_s << 9 * 60;
+    // Four UTF-16 units, two digits: the limit counts what the box shows.
+    QTest::newRow("mathematical digits pasted")
+            << true << Entry::Paste << u"\U0001D7CF\U0001D7D0"_s << u"12"_s << 12 * 3600;
+    QTest::newRow("control character pasted")
+            << true << Entry::Paste << u"4\u0001"_s << u"4"_s << 4 * 3600;
+    QTest::newRow("line feed after a pasted number")
+            << false << Entry::Paste << u"12\n"_s << u"12"_s << 12 * 60;
+    QTest::newRow("zero-width space pasted")
+            << false << Entry::Paste << u"\u200B7"_s << u"7"_s << 7 * 60;
+    QTest::newRow("full-width paste too long")
+            << true << Entry::Paste << u"\uFF11\uFF12\uFF13"_s << QString() << 0;
+    QTest::newRow("letters stay letters")
+            << true << Entry::InputMethod << u"\uFF17\uFF48"_s << u"7h"_s << 7 * 3600;
+}
+
+void Form2Test::enteredTextCountsAsShown()
+{
+    QFETCH(bool, hours);
+    QFETCH(Entry, entry);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(qint32, preset);
+
+    Form2 &dialog = openDialog();
+    QLineEdit *box = hours ? dialog.Text1() : dialog.Text2();
+    clearAndType(box, QString());
+    switch (entry) {
+    case Entry::Keys:
+        // One key per character, as a keyboard layout of that script sends them.
+        for (const QChar c : input)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        break;
+    case Entry::Paste:
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Entry::InputMethod: {
+        // Composed first, then committed, as an input method does.
+        QInputMethodEvent composing(input, {});
+        QApplication::sendEvent(box, &composing);
+        QInputMethodEvent commit;
+        commit.setCommitString(input);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    }
+    QCOMPARE(box->text(), shown);
+
+    press(child(u"sGraphicsButton2"_s));
+    QCOMPARE(PresetSeconds, preset);
+}
+
 // --- OK and close -----------------------------------------------------------------------------
 
 void Form2Test::ok_data()
@@ -678,10 +777,53 @@ void Form2Test::wheelReachesNothingElse()
     QCOMPARE(atTarget.wheels, 0);
     QCOMPARE(atDialog.wheels, 0);
 
-    // A horizontal scroll goes its usual way, unchanged.
+    // A horizontal scroll goes its usual way, unchanged; with Alt it is a turn of the wheel.
     sendWheel(target, QPoint(120, 0));
     QCOMPARE(dialog.Text1()->text(), u"06"_s);
     QCOMPARE(atTarget.wheels, 1);
+    sendWheel(target, QPoint(120, 0), QPoint(), Qt::AltModifier);
+    QCOMPARE(dialog.Text1()->text(), u"07"_s);
+    QCOMPARE(atTarget.wheels, 1);
+    QCOMPARE(atDialog.wheels, 0);
+}
+
+// Qt on X11 moves an Alt turn of the wheel into x, its sign kept.
+void Form2Test::altTurnsTheWheelSideways_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<QPoint>("pixels");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("expectedMinutes");
+
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    QTest::newRow("Alt, up") << QPoint(120, 0) << QPoint() << alt << u"11"_s;
+    QTest::newRow("Alt, down") << QPoint(-120, 0) << QPoint() << alt << u"09"_s;
+    QTest::newRow("Alt, pixels only") << QPoint() << QPoint(-7, 0) << alt << u"09"_s;
+    QTest::newRow("Alt and Control, up")
+            << QPoint(120, 0) << QPoint() << (alt | Qt::ControlModifier) << u"11"_s;
+    QTest::newRow("Alt, already vertical") << QPoint(0, -120) << QPoint() << alt << u"09"_s;
+    QTest::newRow("Alt, both axes: vertical wins")
+            << QPoint(120, -120) << QPoint() << alt << u"09"_s;
+    QTest::newRow("Shift, horizontal")
+            << QPoint(120, 0) << QPoint() << Qt::KeyboardModifiers(Qt::ShiftModifier) << u"10"_s;
+    QTest::newRow("no key, horizontal")
+            << QPoint(-120, 0) << QPoint() << Qt::KeyboardModifiers() << u"10"_s;
+}
+
+void Form2Test::altTurnsTheWheelSideways()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(QPoint, pixels);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, expectedMinutes);
+
+    Form2 &dialog = openDialog();
+    dialog.Text1()->setText(u"05"_s);
+    dialog.Text2()->setText(u"10"_s);
+    moveOver(dialog.Text2());
+    sendWheel(dialog.Text2(), angle, pixels, modifiers);
+    QCOMPARE(dialog.Text2()->text(), expectedMinutes);
+    QCOMPARE(dialog.Text1()->text(), u"05"_s);
 }
 
 void Form2Test::armingSurvivesReopening()

@@ -15,6 +15,8 @@ class TimeEntryTest : public QObject
 private Q_SLOTS:
     void okConversion_data();
     void okConversion();
+    void foldedInputKeepsThePlace_data();
+    void foldedInputKeepsThePlace();
 };
 
 void TimeEntryTest::okConversion_data()
@@ -53,6 +55,40 @@ void TimeEntryTest::okConversion()
         return;
     QCOMPARE(*seconds, preset);
     QCOMPARE(TimeTextFromPreset(*seconds), timeText);
+}
+
+// The line edit puts its cursor where the folding says: a wrong place would put the next typed
+// character before the folded ones.
+void TimeEntryTest::foldedInputKeepsThePlace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("folded");
+    QTest::addColumn<int>("foldedPosition");
+
+    QTest::newRow("ASCII untouched") << u"7h"_s << 1 << u"7h"_s << 1;
+    QTest::newRow("full-width, cursor at the end") << u"\uFF11\uFF12"_s << 2 << u"12"_s << 2;
+    QTest::newRow("two units before the cursor") << u"\U0001D7CF5"_s << 2 << u"15"_s << 1;
+    QTest::newRow("two units after the cursor") << u"5\U0001D7CF"_s << 1 << u"51"_s << 1;
+    QTest::newRow("dropped before the cursor") << u"\u00012"_s << 2 << u"2"_s << 1;
+    QTest::newRow("dropped after the cursor") << u"2\u0001"_s << 1 << u"2"_s << 1;
+    QTest::newRow("lone surrogate kept")
+            << QString(QChar(0xD800)) << 1 << QString(QChar(0xD800)) << 1;
+    QTest::newRow("superscript is not a decimal digit") << u"\u00B2"_s << 0 << u"\u00B2"_s << 0;
+}
+
+void TimeEntryTest::foldedInputKeepsThePlace()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, folded);
+    QFETCH(int, foldedPosition);
+
+    int place = position;
+    QCOMPARE(FoldedBoxInput(text, &place), folded);
+    QCOMPARE(place, foldedPosition);
+    // Folding a folded text changes nothing: the line edit validates its result again.
+    QCOMPARE(FoldedBoxInput(folded), folded);
 }
 
 QTEST_APPLESS_MAIN(TimeEntryTest)

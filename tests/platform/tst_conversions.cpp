@@ -2,8 +2,10 @@
 
 #include <QTest>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,8 @@ class TestConversions : public QObject
 private Q_SLOTS:
     void leadingNumber_data();
     void leadingNumber();
+    void leadingNumberUnderACommaLocale_data() { leadingNumber_data(); }
+    void leadingNumberUnderACommaLocale();
     void twoDigitText_data();
     void twoDigitText();
     void roundToInt32_data();
@@ -57,6 +61,20 @@ void TestConversions::leadingNumber_data()
     QTest::newRow("carriage return stops") << u"1\r2"_s << 1.0;
     QTest::newRow("full-width digit stops") << u"1\uFF12"_s << 1.0;
     QTest::newRow("underflow") << u"1e-400"_s << 0.0;
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("overflow") << u"1e999"_s << infinity;
+    QTest::newRow("overflow after a point") << u"1.5e999"_s << infinity;
+    QTest::newRow("negative overflow") << u"-2.5e400"_s << -infinity;
+    QTest::newRow("underflow after a point") << u"1.5e-400"_s << 0.0;
+    QTest::newRow("overflow from leading zeros") << u"0.000001e315"_s << infinity; // 1e309
+    QTest::newRow("underflow from a long mantissa") << u"1000e-330"_s << 0.0;      // 1e-327
+    // Found by fuzz_leadingnumber under de_DE.UTF-8, where it read as 4.
+    QTest::newRow("below the smallest denormal") << u"4.9e-334"_s << 0.0;
+    QTest::newRow("exponent beyond 64 bits") << u"1e99999999999999999999"_s << infinity;
+    QTest::newRow("smallest denormal")
+            << u"4.9e-324"_s << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest double")
+            << u"1.7976931348623157e308"_s << std::numeric_limits<double>::max();
 }
 
 void TestConversions::leadingNumber()
@@ -64,6 +82,20 @@ void TestConversions::leadingNumber()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(LeadingNumber(text), value);
+}
+
+// Qt sets the C library's locale from the environment, and many write the decimal point as a
+// comma: the reading must not change with it.
+void TestConversions::leadingNumberUnderACommaLocale()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("the de_DE.UTF-8 locale is not installed (scripts/setup-deps.sh makes it)");
+    const double result = LeadingNumber(text);
+    std::setlocale(LC_NUMERIC, before.c_str());
+    QCOMPARE(result, value);
 }
 
 void TestConversions::twoDigitText_data()
