@@ -136,6 +136,8 @@ void TestWaveSound::stopCutsTheSound()
     QTest::qWait(300);
     StopWave();
     QVERIFY(!WaveIsPlaying());
+    // The device is closed by the sound's own thread, a moment after the call.
+    QTest::qWait(300);
     const QByteArray atStop = played();
     QTest::qWait(300);
 
