@@ -45,9 +45,18 @@ seen_after() {
     return 1
 }
 
-# time_up_on_time WHEN: a start at 00:00:00 shows 时间到！ at the next tick.
+# showing PICTURE: the screen shows it now (or within a second). Each check starts from the
+# picture the one before it ends with, or it would see its outcome before its action.
+showing() { "$screenwait" 1 "$1" >/dev/null; }
+
+# time_up_on_time WHEN: a start at 00:00:00 shows 时间到！ at the next tick, not before.
 time_up_on_time() {
     local started late
+    mw_pointer_away
+    if ! showing "$reset"; then
+        mw_fail "$1: 时间到！ at the tick (the screen did not show 00:00:00 before the start)"
+        return
+    fi
     watch "$time_up"
     started=$(mw_now)
     mw_click_button 3
@@ -56,7 +65,7 @@ time_up_on_time() {
     if seen_after "$started" time-up; then
         late=$(mw_calc "$SEEN - 1")
         mw_check "$1: 时间到！ shows at the tick after the start ($late s after it was due)" \
-            test "$(mw_calc "$late < $tick")" = 1
+            test "$(mw_calc "$late > -0.05 && $late < $tick")" = 1
     else
         mw_fail "$1: 时间到！ shows at the tick after the start"
     fi
@@ -65,6 +74,10 @@ time_up_on_time() {
 # double_click_resets WHEN
 double_click_resets() {
     local started took
+    if ! showing "$time_up"; then
+        mw_fail "$1: a double-click resets (the screen did not show 时间到！ before it)"
+        return
+    fi
     watch "$reset"
     started=$(mw_now)
     mw_double_click
