@@ -89,7 +89,8 @@ bool WaveReader::open(const QString &fileName)
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;
     auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::ReadOnly))
+    // Unbuffered: the reader reads large pieces itself, and sees a file cut short at once.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     return open(std::move(file));
 }
@@ -120,7 +121,7 @@ bool WaveReader::parse()
     bool haveFormat = false;
     // Every pass moves on by at least a chunk header, so the walk ends at the end of the file.
     for (qint64 at = RiffHeaderBytes;;) {
-        if (!m_device->seek(at))
+        if (at >= fileBytes || !m_device->seek(at))
             return false;
         const QByteArray header = m_device->read(ChunkHeaderBytes);
         if (header.size() < ChunkHeaderBytes)
