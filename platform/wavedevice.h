@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <memory>
 #include <string>
 
+class QString;
+class WaveReader;
 struct WaveFormat;
 
 // One sound device at a time, fed from a queue. Every call may wait on a sound server for as
@@ -31,6 +34,10 @@ public:
     void close();
     // Closes the device and ends the audio system, which the next open starts afresh.
     void shutdown();
+
+    // A file SDL's loader decodes only whole (ADPCM), decoded, as a reader of its samples;
+    // null if it cannot be.
+    static std::unique_ptr<WaveReader> decodeWhole(const QString &fileName);
 
 private:
     quint32 m_device = 0;

@@ -12,6 +12,8 @@ constexpr quint16 TagPcm = 1;
 constexpr quint16 TagFloat = 3;
 constexpr quint16 TagALaw = 6;
 constexpr quint16 TagMuLaw = 7;
+constexpr quint16 TagMsAdpcm = 2;
+constexpr quint16 TagImaAdpcm = 0x11;
 constexpr quint16 TagExtensible = 0xFFFE;
 
 constexpr qint64 RiffHeaderBytes = 12;
@@ -99,6 +101,7 @@ bool WaveReader::open(std::unique_ptr<QIODevice> device)
 {
     m_device = std::move(device);
     m_remainingFrames = 0;
+    m_adpcm = false;
     if (!m_device || !parse()) {
         m_device.reset();
         m_remainingFrames = 0;
@@ -188,6 +191,7 @@ bool WaveReader::takeFormat(const QByteArray &chunk)
         m_format.sample = WaveSampleType::S16;
         break;
     default:
+        m_adpcm = tag == TagMsAdpcm || tag == TagImaAdpcm;
         return false;
     }
     m_format.channels = channels;

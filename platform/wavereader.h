@@ -38,6 +38,9 @@ public:
     // The same from a device opened for reading, which the reader takes over.
     bool open(std::unique_ptr<QIODevice> device);
 
+    // After a failed open: the file is a WAVE file in ADPCM, which SDL's loader decodes (whole).
+    bool isAdpcm() const { return m_adpcm; }
+
     // What read() gives, and how many bytes of it are left.
     const WaveFormat &format() const { return m_format; }
     qint64 remainingBytes() const;
@@ -56,4 +59,5 @@ private:
     Encoding m_encoding = Encoding::Pcm;
     int m_fileBytesPerFrame = 0;
     qint64 m_remainingFrames = 0;
+    bool m_adpcm = false;
 };

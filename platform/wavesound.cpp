@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -53,16 +54,19 @@ public:
         // The header is read here, from the file alone, so that WaveIsPlaying is true at once.
         auto reader = std::make_unique<WaveReader>();
         const bool playable = reader->open(fileName);
+        // Such a file is decoded on the worker, which may take a while.
+        const bool decodeWhole = !playable && reader->isAdpcm();
         std::unique_lock lock(m_mutex);
         if (m_quitting)
             return;
-        if (!playable && !m_started)
+        if (!playable && !decodeWhole && !m_started)
             return;
         startWorker();
         const quint64 command = ++m_requested;
         m_pending = playable ? std::move(reader) : nullptr;
+        m_pendingWhole = decodeWhole ? fileName : QString();
         // Where the last try found no device, the next is expected to find none either.
-        m_playing = playable && !m_noDevice;
+        m_playing = (playable || decodeWhole) && !m_noDevice;
         m_wake.notify_all();
         if (!asynchronous)
             m_done.wait(lock, [&] { return m_finished >= command || m_quitting; });
@@ -75,6 +79,7 @@ public:
             return;
         ++m_requested;
         m_pending.reset();
+        m_pendingWhole.clear();
         m_playing = false;
         m_wake.notify_all();
     }
@@ -129,8 +134,11 @@ private:
                 finish(current);
                 current = m_requested;
                 reader = std::move(m_pending);
+                const QString whole = std::exchange(m_pendingWhole, QString());
                 lock.unlock();
                 device.close();
+                if (!whole.isEmpty())
+                    reader = WaveDevice::decodeWhole(whole);
                 if (reader)
                     start(device, *reader, current);
                 lock.lock();
@@ -240,6 +248,7 @@ private:
     quint64 m_requested = 0;
     quint64 m_finished = 0;
     std::unique_ptr<WaveReader> m_pending;
+    QString m_pendingWhole;
     // The worker's own.
     Clock::time_point m_startedAt;
     std::optional<Clock::time_point> m_drainedAt;
