@@ -34,7 +34,7 @@ constexpr qint64 AheadMilliseconds = 500;
 constexpr qint64 PieceBytes = 64 * 1024;
 // At exit the device is closed if the sound server lets it be closed this soon; past that
 // the process ends without waiting for a server that hangs.
-constexpr Milliseconds ShutdownWait{500};
+constexpr Milliseconds ShutdownWait{250};
 
 // Plays on a thread of its own, so that no call that may wait on a sound server runs on the
 // caller's: PlayWave and StopWave only hand it a command. The thread lives as long as the

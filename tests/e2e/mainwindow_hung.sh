@@ -2,8 +2,8 @@
 # The real program with a sound server that hangs, in the two ways seen: the session's
 # PulseAudio stopped (SIGSTOP) while the alarm plays, or PULSE_SERVER naming a socket that
 # accepts and never answers. The window goes on regardless: time-up shows 时间到！ on time, a
-# double-click resets at once and the close button ends the program with status 0, each within
-# one tick.
+# double-click resets at once, and the close button or a close by the window manager ends the
+# program with status 0, each within one tick.
 #   mainwindow_hung.sh PROGRAM HUNGSOCKET SCREENWAIT stopped|silent
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/mainwindow_lib.sh"
@@ -92,20 +92,26 @@ double_click_resets() {
 
 # shellcheck disable=SC2317 # called through mw_wait_until
 gone() { ! mw_alive; }
-# close_ends WHEN
+# close_ends WHEN [wm]: the close button, or a close by the window manager (which runs the
+# unload steps and the ordinary exit), ends the program within a tick with status 0.
 close_ends() {
-    local started took status
+    local started took status what="the close button"
     started=$(mw_now)
-    mw_click_button 1
+    if [ "${2:-}" = wm ]; then
+        what="a close by the window manager"
+        wmctrl -i -c "$MW_WIN"
+    else
+        mw_click_button 1
+    fi
     if ! mw_wait_until 10 gone; then
-        mw_fail "$1: the close button ends the program (still running after 10 s)"
+        mw_fail "$1: $what ends the program (still running after 10 s)"
         mw_stop
         return
     fi
     took=$(mw_calc "$(mw_now) - $started")
     wait "$MW_PID"
     status=$?
-    mw_check "$1: the close button ends the program at once ($took s after the click)" \
+    mw_check "$1: $what ends the program at once ($took s after it)" \
         test "$(mw_calc "$took < $tick")" = 1
     mw_check "$1: with status 0 (status $status)" test "$status" = 0
     MW_PID=
@@ -126,6 +132,9 @@ stopped)
     time_up_on_time "server stopped"
     double_click_resets "server stopped"
     close_ends "server stopped"
+    mw_start "$MW_SCRATCH/app/tidewell"
+    time_up_on_time "server stopped, a new run"
+    close_ends "server stopped" wm
     kill -CONT "$pulse"
     ;;
 silent)
@@ -138,6 +147,9 @@ silent)
     double_click_resets "server silent"
     time_up_on_time "server silent, again"
     close_ends "server silent"
+    mw_start "$MW_SCRATCH/app/tidewell"
+    time_up_on_time "server silent, a new run"
+    close_ends "server silent" wm
     ;;
 *)
     mw_abort "unknown mode $mode"
