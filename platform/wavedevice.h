@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-class QString;
 class WaveReader;
 struct WaveFormat;
 
@@ -36,8 +35,8 @@ public:
     void shutdown();
 
     // A file SDL's loader decodes only whole (ADPCM), decoded, as a reader of its samples;
-    // null if it cannot be.
-    static std::unique_ptr<WaveReader> decodeWhole(const QString &fileName);
+    // null if it cannot be. The name is in the file system's encoding.
+    static std::unique_ptr<WaveReader> decodeWhole(const std::string &fileName);
 
 private:
     quint32 m_device = 0;

@@ -4,8 +4,6 @@
 #include "wavereader.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QString>
 #include <QtEndian>
 
 #include <SDL.h>
@@ -113,12 +111,12 @@ void WaveDevice::shutdown()
     stopAudio();
 }
 
-std::unique_ptr<WaveReader> WaveDevice::decodeWhole(const QString &fileName)
+std::unique_ptr<WaveReader> WaveDevice::decodeWhole(const std::string &fileName)
 {
     SDL_AudioSpec spec;
     Uint8 *samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(QFile::encodeName(fileName).constData(), &spec, &samples, &length))
+    if (!SDL_LoadWAV(fileName.c_str(), &spec, &samples, &length))
         return nullptr;
     // The decoded samples as a plain WAVE file in memory, which the reader then streams.
     const auto bits = static_cast<quint16>(SDL_AUDIO_BITSIZE(spec.format));

@@ -4,6 +4,7 @@
 #include "wavereader.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -64,7 +66,8 @@ public:
         startWorker();
         const quint64 command = ++m_requested;
         m_pending = playable ? std::move(reader) : nullptr;
-        m_pendingWhole = decodeWhole ? fileName : QString();
+        // A plain string: nothing the worker takes is shared with the caller's data.
+        m_pendingWhole = decodeWhole ? QFile::encodeName(fileName).toStdString() : std::string();
         // Where the last try found no device, the next is expected to find none either.
         m_playing = (playable || decodeWhole) && !m_noDevice;
         m_wake.notify_all();
@@ -134,10 +137,10 @@ private:
                 finish(current);
                 current = m_requested;
                 reader = std::move(m_pending);
-                const QString whole = std::exchange(m_pendingWhole, QString());
+                const std::string whole = std::exchange(m_pendingWhole, std::string());
                 lock.unlock();
                 device.close();
-                if (!whole.isEmpty())
+                if (!whole.empty())
                     reader = WaveDevice::decodeWhole(whole);
                 if (reader)
                     start(device, *reader, current);
@@ -248,7 +251,7 @@ private:
     quint64 m_requested = 0;
     quint64 m_finished = 0;
     std::unique_ptr<WaveReader> m_pending;
-    QString m_pendingWhole;
+    std::string m_pendingWhole;
     // The worker's own.
     Clock::time_point m_startedAt;
     std::optional<Clock::time_point> m_drainedAt;
