@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config make
-    qt6-base-dev libsdl2-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
+    qt6-base-dev libsdl2-dev libasound2-dev libfontconfig-dev libxcb1-dev libbenchmark-dev
     # the fonts the windows fall back to, and one with localized family names for tests
     fonts-noto-cjk fonts-wqy-microhei
     # fonts the tests draw: style families (DejaVu Sans Light), families several foundries make

@@ -5,7 +5,8 @@
 #
 #   session.sh [--no-wm] [--no-sound] [--] command [args...]
 #
-# The command sees DISPLAY, XAUTHORITY, PULSE_SERVER, HOME, XDG_RUNTIME_DIR and
+# The command sees DISPLAY, XAUTHORITY, PULSE_SERVER, TIDEWELL_E2E_PULSE_PID (the sound server's
+# process), HOME, XDG_RUNTIME_DIR and
 # TIDEWELL_E2E_DIR (a scratch directory of its own, removed afterwards) and QT_QPA_PLATFORM=xcb.
 # The exit status is the command's; 125 if the session could not be set up. Everything started
 # here, the command's left-over children included, is stopped by process id on the way out.
@@ -145,10 +146,12 @@ if [ "$want_sound" = 1 ]; then
         -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/run/native" \
         -L module-always-sink >"$dir/log/pulseaudio.log" 2>&1 &
     pulse_pid=$!
+    # Tests that make the server hang stop and resume it by this.
+    export TIDEWELL_E2E_PULSE_PID=$pulse_pid
     wait_until 10 pactl info || fail "pulseaudio did not start"
     pactl set-default-sink probe >/dev/null 2>&1
 else
-    unset PULSE_SERVER PULSE_SINK PULSE_RUNTIME_PATH
+    unset PULSE_SERVER PULSE_SINK PULSE_RUNTIME_PATH TIDEWELL_E2E_PULSE_PID
 fi
 
 # --- the command ----------------------------------------------------------------------------

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <SDL.h>
 
 #include <algorithm>
 
@@ -25,6 +28,8 @@ private Q_SLOTS:
     void playsEverySample_data();
     void playsEverySample();
     void truncatedFilePlaysWhatItHas();
+    void adpcmPlaysAsSdlDecodesIt_data();
+    void adpcmPlaysAsSdlDecodesIt();
     void stopCutsTheSound();
     void playingAgainRestartsWithTheNewSound();
     void unplayableFilesOpenNoDevice_data();
@@ -127,6 +132,32 @@ void TestWaveSound::truncatedFilePlaysWhatItHas()
     QVERIFY(playedWhole(played(), pcm));
 }
 
+void TestWaveSound::adpcmPlaysAsSdlDecodesIt_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("MS ADPCM") << u"ms-adpcm"_s;
+    QTest::newRow("IMA ADPCM") << u"ima-adpcm"_s;
+}
+
+void TestWaveSound::adpcmPlaysAsSdlDecodesIt()
+{
+    QFETCH(QString, encoding);
+    const QString file = path(u"adpcm.wav"_s);
+    QCOMPARE(QProcess::execute(u"sox"_s,
+                               {u"-n"_s, u"-e"_s, encoding, u"-c"_s, u"2"_s, u"-r"_s, u"22050"_s,
+                                file, u"synth"_s, u"0.3"_s, u"whitenoise"_s, u"vol"_s, u"0.5"_s}),
+             0);
+    SDL_AudioSpec spec;
+    Uint8 *samples = nullptr;
+    Uint32 length = 0;
+    QVERIFY(SDL_LoadWAV(QFile::encodeName(file).constData(), &spec, &samples, &length));
+    const QByteArray decoded(reinterpret_cast<const char *>(samples), length);
+    SDL_FreeWAV(samples);
+
+    PlayWave(file, false);
+    QVERIFY(playedWhole(played(), decoded));
+}
+
 void TestWaveSound::stopCutsTheSound()
 {
     const QByteArray pcm = WaveFile::noise(3000, 3);
@@ -136,6 +167,8 @@ void TestWaveSound::stopCutsTheSound()
     QTest::qWait(300);
     StopWave();
     QVERIFY(!WaveIsPlaying());
+    // The device is closed by the sound's own thread, a moment after the call.
+    QTest::qWait(300);
     const QByteArray atStop = played();
     QTest::qWait(300);
 

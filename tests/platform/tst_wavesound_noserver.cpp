@@ -1,9 +1,11 @@
 // WAV playback on a machine with no sound server and no sound card, as in CI: SDL tries its
-// drivers and gives up; PlayWave returns at once, plays nothing and the program goes on.
+// drivers and gives up; PlayWave returns at once, plays nothing and the program goes on, with
+// one line of its own on stderr and none from the libraries below it.
 #include "wavefile.h"
 #include "wavesound.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void playReturnsAtOnce_data();
     void playReturnsAtOnce();
+    void oneLineOnStderr();
 
 private:
     QTemporaryDir m_dir;
@@ -59,6 +62,20 @@ void TestWaveSoundNoServer::playReturnsAtOnce()
     // A two-second sound: had it played, the synchronous call would have taken that long.
     QVERIFY2(took < 1000, qPrintable(QString::number(took)));
     StopWave();
+}
+
+void TestWaveSoundNoServer::oneLineOnStderr()
+{
+    // Three time-ups in one run; the environment above goes to the child.
+    QProcess child;
+    child.start(QStringLiteral(PLAYWAVE_PROGRAM),
+                {m_dir.filePath(u"sound.wav"_s), QString::number(3)});
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QList<QByteArray> lines = child.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("tidewell: no sound device: "), lines.first());
 }
 
 QTEST_GUILESS_MAIN(TestWaveSoundNoServer)

@@ -1,0 +1,5 @@
+#pragma once
+
+// Stops the ALSA library from writing its own error lines to stderr (where there is one);
+// callers report failures themselves.
+void QuietAlsaErrors();

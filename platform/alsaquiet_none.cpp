@@ -1,0 +1,3 @@
+#include "alsaquiet.h"
+
+void QuietAlsaErrors() {}

@@ -1,0 +1,154 @@
+#include "wavedevice.h"
+
+#include "alsaquiet.h"
+#include "wavereader.h"
+
+#include <QBuffer>
+#include <QtEndian>
+
+#include <SDL.h>
+
+namespace {
+
+// A short device buffer: the sound server then holds little that a stop has to drop.
+constexpr Uint16 DeviceFrames = 1024;
+
+SDL_AudioFormat sdlFormat(WaveSampleType type)
+{
+    switch (type) {
+    case WaveSampleType::U8:
+        return AUDIO_U8;
+    case WaveSampleType::S16:
+        return AUDIO_S16LSB;
+    case WaveSampleType::S32:
+        return AUDIO_S32LSB;
+    case WaveSampleType::F32:
+        return AUDIO_F32LSB;
+    }
+    return AUDIO_S16LSB;
+}
+
+bool startAudio()
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Tidewell");
+    // SDL falls back to ALSA, whose library reports every failed probe on stderr.
+    QuietAlsaErrors();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void stopAudio()
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+} // namespace
+
+WaveDevice::~WaveDevice()
+{
+    close();
+}
+
+bool WaveDevice::open(const WaveFormat &format)
+{
+    close();
+    if (!startAudio()) {
+        m_error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    spec.freq = format.rate;
+    spec.format = sdlFormat(format.sample);
+    spec.channels = static_cast<Uint8>(format.channels);
+    spec.samples = DeviceFrames;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (m_device == 0) {
+        m_error = SDL_GetError();
+        // Start afresh next time: a sound server may have come up by then.
+        stopAudio();
+        return false;
+    }
+    return true;
+}
+
+bool WaveDevice::queue(const QByteArray &samples)
+{
+    return m_device != 0
+           && SDL_QueueAudio(m_device, samples.constData(), static_cast<Uint32>(samples.size()))
+                      == 0;
+}
+
+void WaveDevice::resume()
+{
+    if (m_device != 0)
+        SDL_PauseAudioDevice(m_device, 0);
+}
+
+qint64 WaveDevice::queuedBytes() const
+{
+    return m_device != 0 ? SDL_GetQueuedAudioSize(m_device) : 0;
+}
+
+void WaveDevice::close()
+{
+    if (m_device == 0)
+        return;
+    // Closing drops what SDL and the sound server still buffer, so the sound stops at once.
+    SDL_ClearQueuedAudio(m_device);
+    SDL_PauseAudioDevice(m_device, 1);
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+}
+
+void WaveDevice::shutdown()
+{
+    close();
+    stopAudio();
+}
+
+std::unique_ptr<WaveReader> WaveDevice::decodeWhole(const std::string &fileName)
+{
+    SDL_AudioSpec spec;
+    Uint8 *samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(fileName.c_str(), &spec, &samples, &length))
+        return nullptr;
+    // The decoded samples as a plain WAVE file in memory, which the reader then streams.
+    const auto bits = static_cast<quint16>(SDL_AUDIO_BITSIZE(spec.format));
+    const auto blockAlign = static_cast<quint16>(spec.channels * bits / 8);
+    QByteArray file;
+    const auto u16 = [&file](quint16 value) {
+        const quint16 little = qToLittleEndian(value);
+        file.append(reinterpret_cast<const char *>(&little), 2);
+    };
+    const auto u32 = [&file](quint32 value) {
+        const quint32 little = qToLittleEndian(value);
+        file.append(reinterpret_cast<const char *>(&little), 4);
+    };
+    file.append("RIFF");
+    u32(36 + length);
+    file.append("WAVEfmt ");
+    u32(16);
+    u16(SDL_AUDIO_ISFLOAT(spec.format) ? 3 : 1);
+    u16(spec.channels);
+    u32(static_cast<quint32>(spec.freq));
+    u32(static_cast<quint32>(spec.freq) * blockAlign);
+    u16(blockAlign);
+    u16(bits);
+    file.append("data");
+    u32(length);
+    file.append(reinterpret_cast<const char *>(samples), length);
+    SDL_FreeWAV(samples);
+
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(file);
+    auto reader = std::make_unique<WaveReader>();
+    if (!buffer->open(QIODevice::ReadOnly) || !reader->open(std::move(buffer)))
+        return nullptr;
+    return reader;
+}
