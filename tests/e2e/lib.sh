@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for end-to-end test scripts that run under session.sh. Source it:
 #
 #   . "$TIDEWELL_E2E_LIB"      # CTest sets it; or the path of this file
@@ -102,7 +103,7 @@ e2e_geometry() {
 
 # e2e_wm_state WINDOW : the atoms of _NET_WM_STATE, one a line.
 e2e_wm_state() {
-    xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | tr -s ', ' '\n\n' |
+    xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | tr -s ', ' '\n' |
         sed '/^$/d'
 }
 

@@ -2,6 +2,7 @@
 # Checks the helpers of lib.sh against things whose answer is known: an X client at a given
 # place, window-manager state set by wmctrl, and a tone played straight into the sound server.
 set -u
+# shellcheck source=lib.sh
 . "${TIDEWELL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 dir=${TIDEWELL_E2E_DIR:?run under session.sh}
 
