@@ -98,6 +98,7 @@ clicked=$(mw_now)
 mw_click_button 3
 mw_leave_button 3
 seen=()
+timeline=()
 stale=0
 unknown_in_a_row=0
 order_ok=1
@@ -152,12 +153,16 @@ while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
     [ "$(mw_calc "$now - $clicked < $ticks - 0.05")" = 1 ] && early=1
     [ "$(mw_calc "$ticks < int($before - $started_by - $late_margin)")" = 1 ] && late=1
     seen+=("$MW_SHOWN")
+    # When each time was first seen: the window its screenshot lies in, from the click.
+    timeline+=("${MW_SHOWN#* }@$(mw_calc "$before - $clicked")-$(mw_calc "$now - $clicked")")
     if [ "$MW_SHOWN" = "running 00:00:57" ] && [ -n "${TIDEWELL_MW_OUT:-}" ]; then
         mkdir -p "$TIDEWELL_MW_OUT"
         convert "$MW_SCRATCH/look.ppm" "$TIDEWELL_MW_OUT/screenshot.png"
     fi
 done
-echo "  seen: ${seen[*]} (the start seen $(mw_calc "$started_by - $clicked") s after the click)"
+echo "  seen: ${seen[*]}"
+echo "  first seen (s after the click): ${timeline[*]}; the start seen by" \
+    "$(mw_calc "$started_by - $clicked")"
 mw_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
 mw_check "the count runs down one second a tick, with the pause icon" test "$order_ok" = 1
 mw_check "no time came before its tick" test "$early" = 0
