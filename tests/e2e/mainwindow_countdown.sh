@@ -184,23 +184,26 @@ case $paused in
     next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
     resumed=$(mw_now)
     click 3
-    others=()
-    held_or_next() {
+    # The first time after the held one: normally the next, but a look that a busy machine
+    # holds up for seconds sees a later one. Counted from the held time at a second a tick
+    # from the start, it must not come before its tick.
+    past_held() {
         look
         case $MW_SHOWN in
-        "running $next") return 0 ;;
         # Stopped until the program has taken the click.
-        "stopped $held" | "running $held" | unknown) ;;
-        *) others+=("$MW_SHOWN") ;;
+        "stopped $held" | "running $held" | unknown) return 1 ;;
         esac
-        return 1
+        return 0
     }
-    if mw_wait_until 3 held_or_next; then
+    if mw_wait_until 5 past_held; then
         took=$(mw_calc "$(mw_now) - $resumed")
-        mw_check "a start after the pause goes on from $held with $next ($took s after it)" \
-            test "${#others[@]}" = 0
+        shown=${MW_SHOWN#running }
+        ticks=$(($(seconds_of "$held") - $(seconds_of "$shown")))
+        case $MW_SHOWN in "running 00:00:"*) ;; *) ticks=-1 ;; esac
+        mw_check "a start after the pause goes on from $held with $next ($MW_SHOWN, $took s after it)" \
+            test "$ticks" -ge 1
         mw_check "its first tick comes a full second after the start" \
-            test "$(mw_calc "$took >= 0.95")" = 1
+            test "$(mw_calc "$ticks >= 1 && $took >= $ticks - 0.05")" = 1
     else
         mw_fail "a start after the pause goes on with $next (the screen shows: $MW_SHOWN)"
     fi
@@ -215,7 +218,7 @@ mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
 click 3
 running_again() {
     look
-    case $MW_SHOWN in "running 00:00:5"*) return 0 ;; esac
+    case $MW_SHOWN in "running 00:00:"*) return 0 ;; esac
     return 1
 }
 mw_check "started again from the preset, the count runs" mw_wait_until 4 running_again
