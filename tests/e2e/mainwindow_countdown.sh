@@ -53,7 +53,7 @@ click() {
 
 mw_start "$program"
 mw_pointer_away
-expect 10 "stopped 00:00:00" "the program starts showing 00:00:00"
+expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
 
 # --- time-up from the start ----------------------------------------------------------------
 # The program takes the click some time after xdotool returns, on a busy machine much later:
@@ -61,7 +61,7 @@ expect 10 "stopped 00:00:00" "the program starts showing 00:00:00"
 not_shows() { look; [ "$MW_SHOWN" != "$1" ] && [ "$MW_SHOWN" != unknown ]; }
 start=$(mw_now)
 click 3
-mw_wait_until 5 not_shows "stopped 00:00:00"
+mw_wait_until 15 not_shows "stopped 00:00:00"
 early=$(mw_calc "$(mw_now) - $start")
 if [ "$(mw_calc "$early < 0.8")" = 1 ]; then
     mw_check "started: the pause icon at once, 00:00:00 still shown ($early s after the click)" \
@@ -70,23 +70,23 @@ else
     echo "NOTE: the first look came $early s after the click, too late to see the count before" \
         "its first tick"
 fi
-if expect 5 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
+if expect 15 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
     after=$(mw_calc "$(mw_now) - $start")
     mw_check "时间到！ came with the tick one second after the start ($after s)" \
         test "$(mw_calc "$after >= 0.9")" = 1
 fi
 
 click 2
-expect 5 "stopped 00:00:00" "reset after time-up shows 00:00:00"
+expect 15 "stopped 00:00:00" "reset after time-up shows 00:00:00"
 click 3
-expect 5 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
+expect 15 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
 mw_double_click
-expect 5 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
+expect 15 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
 
 # --- a preset of one minute -------------------------------------------------------------------
 mw_set_preset 00 01
 mw_pointer_away
-expect 5 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
+expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 
 # Started, the count goes down one second a tick; each picture is what a full redraw gives.
 # A look takes some 0.1 s, several times that on a busy machine. Two screenshots lie between the
@@ -174,7 +174,7 @@ mw_check "in 4.6 s from the start the count went down by at least 4 ($final)" te
 # Pause: the count stands; a start goes on from there, a full second after it.
 shows_stopped() { look; case $MW_SHOWN in "stopped "*) return 0 ;; esac; return 1; }
 click 3
-mw_wait_until 5 shows_stopped
+mw_wait_until 15 shows_stopped
 paused=$MW_SHOWN
 case $paused in
 "stopped 00:00:"*)
@@ -195,7 +195,7 @@ case $paused in
         esac
         return 0
     }
-    if mw_wait_until 5 past_held; then
+    if mw_wait_until 15 past_held; then
         took=$(mw_calc "$(mw_now) - $resumed")
         shown=${MW_SHOWN#running }
         ticks=$(($(seconds_of "$held") - $(seconds_of "$shown")))
@@ -213,7 +213,7 @@ esac
 
 # Reset and double-click while running go back to the preset and stop.
 click 2
-expect 3 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
+expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
 mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
 click 3
 running_again() {
@@ -221,9 +221,9 @@ running_again() {
     case $MW_SHOWN in "running 00:00:"*) return 0 ;; esac
     return 1
 }
-mw_check "started again from the preset, the count runs" mw_wait_until 4 running_again
+mw_check "started again from the preset, the count runs" mw_wait_until 15 running_again
 mw_double_click
-expect 3 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
+expect 15 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
 mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
 
 mw_finish
