@@ -101,10 +101,7 @@ export XDG_RUNTIME_DIR=$dir/run
 export XDG_CONFIG_HOME=$dir/home/.config
 export XDG_CACHE_HOME=$dir/home/.cache
 export TIDEWELL_E2E_DIR=$dir/scratch
-unset WAYLAND_DISPLAY SESSION_MANAGER
-# No session bus, and an address that says so at once: without one, libdbus tries to start a bus
-# through the X server and loses a buffer when that fails, which the leak checker reports.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/run/no-session-bus
+unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
 # --- X server -------------------------------------------------------------------------------
 command -v Xvfb >/dev/null || fail "Xvfb is not installed"
