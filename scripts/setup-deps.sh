@@ -16,8 +16,8 @@ packages=(
     xvfb xauth openbox xdotool x11-utils x11-apps wmctrl imagemagick
     # a sound server with a null sink, and tools to make and measure sound
     pulseaudio pulseaudio-utils sox
-    # formatting check and the fuzzers
-    clang-format clang libclang-rt-14-dev
+    # the formatting and shell-script checks, and the fuzzers
+    clang-format shellcheck clang libclang-rt-14-dev
     # the locale definitions, for a locale that writes the decimal point as a comma
     locales
 )

@@ -23,7 +23,8 @@ fail() {
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 program="$prefix/libexec/tidewell/tidewell"
-[ -x "$program" ] && [ -f "$program" ] || fail "no executable $program"
+[ -f "$program" ] || fail "no $program"
+[ -x "$program" ] || fail "$program is not executable"
 sound="$prefix/libexec/tidewell/Sound.wav"
 [ -f "$sound" ] || fail "no $sound"
 [ "$(head -c 4 "$sound")" = RIFF ] || fail "$sound is not a RIFF file"

@@ -68,6 +68,12 @@ shot() {
 }
 same() { [ "$(compare -metric AE "$scratch/$1.png" "$scratch/$2.png" null: 2>&1)" = 0 ]; }
 differ() { ! same "$1" "$2"; }
+# The program takes input some time after xdotool returns, on a busy machine much later: a shot
+# is compared once it shows the input's effect. With e2e_wait_until:
+# changed SHOT NAME FROM: takes the shot as NAME; true once it differs from FROM.
+changed() { "$1" "$2" && differ "$3" "$2"; }
+# matches SHOT NAME REFERENCE: takes the shot as NAME; true once it equals REFERENCE.
+matches() { "$1" "$2" && same "$3" "$2"; }
 # A box while another control has the focus: its text, no cursor or selection on it.
 shot_hours() { shot "$1" $(at 60 64) 69 57; }
 shot_minutes() { shot "$1" $(at 176 64) 69 57; }
@@ -109,20 +115,17 @@ e2e_check "the minutes show what was typed" shot_minutes minutes58
 pointer_to $(background)
 pointer_to $(text2)
 xdotool click 4
-shot_minutes minutes59
-e2e_check "a notch up steps the minutes" differ minutes58 minutes59
+e2e_check "a notch up steps the minutes" e2e_wait_until 10 changed shot_minutes minutes59 minutes58
 xdotool click 4
-shot_minutes minutes59again
-e2e_check "the minutes stop at 59" same minutes59 minutes59again
+e2e_check "the minutes stop at 59" e2e_holds 1 matches shot_minutes minutes59again minutes59
+# Had the notch at the limit gone past it, this one would not come back to 58.
 xdotool click 5
-shot_minutes minutes58again
-e2e_check "a notch down is one step" same minutes58 minutes58again
+e2e_check "a notch down is one step" e2e_wait_until 10 matches shot_minutes minutes58again minutes58
 
 e2e_click $(ok_button)
 e2e_check "OK unloads the dialog" e2e_wait_until 5 is_gone "$dialog"
 e2e_check "the main window is topmost again" e2e_has_wm_state "$main_window" _NET_WM_STATE_ABOVE
-shot_time set
-e2e_check "the main window shows a new time" differ start set
+e2e_check "the main window shows a new time" e2e_wait_until 10 changed shot_time set start
 
 # --- second opening: the preset comes back, the strip moves the dialog ------------------------
 first_dialog=$dialog
@@ -131,21 +134,19 @@ e2e_check "in a new window" test "$dialog" != "$first_dialog"
 e2e_check "it stands at 1608, 61 again" geometry_is "$dialog" "1608 61 312 209"
 e2e_check "it is in the topmost band again" e2e_has_wm_state "$dialog" _NET_WM_STATE_ABOVE
 # The hours have the focus: the minutes first, then the hours once the minutes have it.
-shot_minutes minutes_reopened
-e2e_check "the minutes come back as OK set them" same minutes58 minutes_reopened
+e2e_check "the minutes come back as OK set them" \
+    e2e_wait_until 10 matches shot_minutes minutes_reopened minutes58
 e2e_click $(text2)
-shot_hours hours_reopened
-e2e_check "the hours come back as OK set them" same hours01 hours_reopened
+e2e_check "the hours come back as OK set them" \
+    e2e_wait_until 10 matches shot_hours hours_reopened hours01
 
 e2e_drag $(strip_beside_title) -300 200
-sleep 0.3
 e2e_check "a drag on the strip moves the dialog by the pointer's distance" \
-    geometry_is "$dialog" "1308 261 312 209"
+    e2e_wait_until 10 geometry_is "$dialog" "1308 261 312 209"
 dialog_x=1308
 dialog_y=261
 e2e_drag $(title_text) -120 90
-sleep 0.3
-e2e_check "a drag on the title text does not" geometry_is "$dialog" "1308 261 312 209"
+e2e_check "a drag on the title text does not" e2e_holds 1 geometry_is "$dialog" "1308 261 312 209"
 
 e2e_click $(close_button)
 e2e_check "the close button unloads the dialog" e2e_wait_until 5 is_gone "$dialog"
@@ -158,10 +159,6 @@ shot_time reset
 # Reset shows the preset's own text: so OK wrote hh:mm:00 of the preset, 01:58:00.
 e2e_check "reset shows the same text" same set reset
 e2e_click "${start_button[@]}"
-sleep 2.2
-shot_time running
-e2e_check "a start counts down" differ reset running
-sleep 1.2
-shot_time running_later
-e2e_check "and goes on counting" differ running running_later
+e2e_check "a start counts down" e2e_wait_until 10 changed shot_time running reset
+e2e_check "and goes on counting" e2e_wait_until 10 changed shot_time running_later running
 echo "all checks passed"

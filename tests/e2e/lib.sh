@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for end-to-end test scripts that run under session.sh. Source it:
 #
 #   . "$TIDEWELL_E2E_LIB"      # CTest sets it; or the path of this file
@@ -10,9 +11,9 @@
 # Windows:   e2e_wait_window, e2e_geometry, e2e_wm_state, e2e_has_wm_state, e2e_stacking,
 #            e2e_top_window, e2e_active_window, e2e_click, e2e_double_click, e2e_drag
 # Pixels:    e2e_screenshot, e2e_pixel
-# Sound:     e2e_make_tone, e2e_record_start, e2e_record_now_ms, e2e_record_stop,
-#            e2e_sound_span
-# General:   e2e_fail, e2e_check, e2e_wait_until, e2e_spawn, e2e_stop
+# Sound:     e2e_make_tone, e2e_record_start, e2e_record_now_ms, e2e_record_past,
+#            e2e_record_stop, e2e_sound_span
+# General:   e2e_fail, e2e_check, e2e_wait_until, e2e_holds, e2e_spawn, e2e_stop
 
 E2E_PIDS=()
 E2E_RECORD=
@@ -46,6 +47,19 @@ e2e_wait_until() {
     done
     echo "e2e_wait_until: timed out after ${timeout}s: $*" >&2
     return 1
+}
+
+# e2e_holds SECONDS COMMAND... : polls the command every 50 ms for that many whole seconds;
+# fails at the first poll where it fails. For what must not happen (a window that must not
+# move), which no condition can signal.
+e2e_holds() {
+    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    shift
+    while :; do
+        "$@" >/dev/null 2>&1 || return 1
+        [ "${EPOCHREALTIME//[!0-9]/}" -ge "$end" ] && return 0
+        sleep 0.05
+    done
 }
 
 # e2e_spawn COMMAND... : starts the command in the background; its pid is in E2E_PID.
@@ -102,7 +116,7 @@ e2e_geometry() {
 
 # e2e_wm_state WINDOW : the atoms of _NET_WM_STATE, one a line.
 e2e_wm_state() {
-    xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | tr -s ', ' '\n\n' |
+    xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | tr -s ', ' '\n' |
         sed '/^$/d'
 }
 
@@ -201,6 +215,13 @@ e2e_record_now_ms() {
     local bytes
     bytes=$(stat -c %s "$E2E_RECORD.raw") || return 1
     awk -v b="$bytes" -v r="$E2E_BYTES_PER_MS" 'BEGIN { printf "%.1f\n", b / r }'
+}
+
+# e2e_record_past MS : succeeds once the recording has got MS milliseconds far. With
+# e2e_wait_until it puts a stretch of a known length on the recording's timeline, however busy
+# the machine is.
+e2e_record_past() {
+    awk -v now="$(e2e_record_now_ms)" -v ms="$1" 'BEGIN { exit !(now >= ms) }'
 }
 
 e2e_record_stop() {

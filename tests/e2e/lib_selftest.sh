@@ -2,6 +2,7 @@
 # Checks the helpers of lib.sh against things whose answer is known: an X client at a given
 # place, window-manager state set by wmctrl, and a tone played straight into the sound server.
 set -u
+# shellcheck source=lib.sh
 . "${TIDEWELL_E2E_LIB:-$(dirname "$0")/lib.sh}"
 dir=${TIDEWELL_E2E_DIR:?run under session.sh}
 
@@ -31,11 +32,13 @@ e2e_check "the above window stays on top" test "$(e2e_top_window)" = "$win"
 
 # --- sound -------------------------------------------------------------------------------------
 e2e_make_tone "$dir/tone.wav" 0.5 || e2e_fail "sox could not make a tone"
+# 300 ms of silence on each side of the tone, measured on the recording itself.
 e2e_record_start "$dir/heard.wav" || e2e_fail "recording did not start"
-sleep 0.3
+e2e_wait_until 10 e2e_record_past 300 || e2e_fail "the recording does not run"
 at=$(e2e_record_now_ms)
 paplay "$dir/tone.wav"
-sleep 0.3
+e2e_wait_until 10 e2e_record_past "$(awk -v a="$(e2e_record_now_ms)" 'BEGIN { print a + 300 }')" ||
+    e2e_fail "the recording stopped"
 e2e_record_stop || e2e_fail "recording did not stop"
 read -r onset end duration stretches < <(e2e_sound_span "$dir/heard.wav")
 echo "played at $at ms; heard $onset to $end ms ($duration ms) in $stretches stretch(es)"
@@ -44,6 +47,6 @@ e2e_check "the whole tone is heard" awk -v d="$duration" 'BEGIN { exit !(d >= 45
 e2e_check "it starts after it was played" awk -v o="$onset" -v a="$at" 'BEGIN { exit !(o >= a) }'
 
 e2e_record_start "$dir/quiet.wav" || e2e_fail "recording did not start"
-sleep 0.5
+e2e_wait_until 10 e2e_record_past 500 || e2e_fail "the recording does not run"
 e2e_record_stop || e2e_fail "recording did not stop"
 e2e_check "silence holds no sound" test "$(e2e_sound_span "$dir/quiet.wav")" = "-1 -1 0 0"

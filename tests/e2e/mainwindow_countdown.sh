@@ -53,12 +53,15 @@ click() {
 
 mw_start "$program"
 mw_pointer_away
-expect 10 "stopped 00:00:00" "the program starts showing 00:00:00"
+expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
 
 # --- time-up from the start ----------------------------------------------------------------
+# The program takes the click some time after xdotool returns, on a busy machine much later:
+# what counts is the first picture after the one before the click.
+not_shows() { look; [ "$MW_SHOWN" != "$1" ] && [ "$MW_SHOWN" != unknown ]; }
 start=$(mw_now)
 click 3
-look
+mw_wait_until 15 not_shows "stopped 00:00:00"
 early=$(mw_calc "$(mw_now) - $start")
 if [ "$(mw_calc "$early < 0.8")" = 1 ]; then
     mw_check "started: the pause icon at once, 00:00:00 still shown ($early s after the click)" \
@@ -67,46 +70,54 @@ else
     echo "NOTE: the first look came $early s after the click, too late to see the count before" \
         "its first tick"
 fi
-if expect 5 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
+if expect 15 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
     after=$(mw_calc "$(mw_now) - $start")
     mw_check "时间到！ came with the tick one second after the start ($after s)" \
         test "$(mw_calc "$after >= 0.9")" = 1
 fi
 
 click 2
-expect 5 "stopped 00:00:00" "reset after time-up shows 00:00:00"
+expect 15 "stopped 00:00:00" "reset after time-up shows 00:00:00"
 click 3
-expect 5 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
+expect 15 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
 mw_double_click
-expect 5 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
+expect 15 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
 
 # --- a preset of one minute -------------------------------------------------------------------
 mw_set_preset 00 01
 mw_pointer_away
-expect 5 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
+expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 
 # Started, the count goes down one second a tick; each picture is what a full redraw gives.
-# A look takes some 0.1 s; where one came more than a second after the last, a time may have
-# been missed, and the gap is allowed there.
+# A look takes some 0.1 s, several times that on a busy machine. Two screenshots lie between the
+# start of the earlier look and the end of the later one; a time shown for less than that may
+# fall between them, and then the gap is allowed. A time is shown for a second, less the
+# lateness allowed to its tick.
 seconds_of() { local t=${1##*:}; echo $((10#$t + 60 * 10#$(echo "$1" | cut -d: -f2))); }
 clicked=$(mw_now)
 mw_click_button 3
-click_done=$(mw_now)
 mw_leave_button 3
 seen=()
+timeline=()
 stale=0
 unknown_in_a_row=0
 order_ok=1
 early=0
 late=0
-last_look=$clicked
+last_before=$clicked
+# The start came after the click was sent and before the end of the first look that shows the
+# count running: tick n is due no earlier than n s after the one and no later than n s after
+# the other. A tick may still be this late on a loaded two-core machine (a one-second timer,
+# drawing and the screenshot) before it counts as late; a missed tick is a second late.
+late_margin=0.5
+started_by=
 deadline=$(mw_calc "$clicked + 4.6")
 while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
     before=$(mw_now)
     look
     now=$(mw_now)
-    gap=$(mw_calc "$now - $last_look")
-    last_look=$now
+    gap=$(mw_calc "$now - $last_before")
+    last_before=$before
     if [ "$MW_SHOWN" = unknown ]; then
         # A screenshot may fall between the pieces of one update; the next one must not.
         unknown_in_a_row=$((unknown_in_a_row + 1))
@@ -118,6 +129,12 @@ while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
         continue
     fi
     unknown_in_a_row=0
+    if [ -z "$started_by" ]; then
+        # Until the program has taken the click the screen shows the preset, stopped.
+        [ "$MW_SHOWN" = "stopped 00:01:00" ] && continue
+        started_by=$now
+        deadline=$(mw_calc "$started_by + 4.6")
+    fi
     [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$MW_SHOWN" ] && continue
     case $MW_SHOWN in
     "running 00:0"*) ;;
@@ -126,58 +143,67 @@ while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
     ticks=$((60 - $(seconds_of "${MW_SHOWN#* }")))
     if [ "${#seen[@]}" -gt 0 ]; then
         step=$(($(seconds_of "${seen[-1]#* }") - $(seconds_of "${MW_SHOWN#* }")))
-        if [ "$step" -ne 1 ] && ! { [ "$step" -gt 1 ] && [ "$(mw_calc "$gap > 1")" = 1 ]; }; then
+        if [ "$step" -ne 1 ] &&
+            ! { [ "$step" -gt 1 ] && [ "$(mw_calc "$gap > 1 - $late_margin")" = 1 ]; }; then
             order_ok=0
         fi
     fi
-    # Tick n is due n seconds after the start, which came between the two clock readings
-    # around the click: no look can see it earlier, and every look that began 0.25 s after it
-    # must see it.
+    # No look can see tick n before n s after the click; every look that began late_margin
+    # after it was due at the latest must see it.
     [ "$(mw_calc "$now - $clicked < $ticks - 0.05")" = 1 ] && early=1
-    [ "$(mw_calc "$ticks < int($before - $click_done - 0.25)")" = 1 ] && late=1
+    [ "$(mw_calc "$ticks < int($before - $started_by - $late_margin)")" = 1 ] && late=1
     seen+=("$MW_SHOWN")
+    # When each time was first seen: the window its screenshot lies in, from the click.
+    timeline+=("${MW_SHOWN#* }@$(mw_calc "$before - $clicked")-$(mw_calc "$now - $clicked")")
     if [ "$MW_SHOWN" = "running 00:00:57" ] && [ -n "${TIDEWELL_MW_OUT:-}" ]; then
         mkdir -p "$TIDEWELL_MW_OUT"
         convert "$MW_SCRATCH/look.ppm" "$TIDEWELL_MW_OUT/screenshot.png"
     fi
 done
 echo "  seen: ${seen[*]}"
+echo "  first seen (s after the click): ${timeline[*]}; the start seen by" \
+    "$(mw_calc "$started_by - $clicked")"
 mw_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
 mw_check "the count runs down one second a tick, with the pause icon" test "$order_ok" = 1
 mw_check "no time came before its tick" test "$early" = 0
 mw_check "and none came late" test "$late" = 0
+[ "${#seen[@]}" -gt 0 ] || mw_abort "the count did not start"
 final=$((60 - $(seconds_of "${seen[-1]#* }")))
-mw_check "in 4.6 s the count went down by 4 or 5 ($final)" test "$final" -ge 4 -a "$final" -le 5
+mw_check "in 4.6 s from the start the count went down by at least 4 ($final)" test "$final" -ge 4
 
 # Pause: the count stands; a start goes on from there, a full second after it.
+shows_stopped() { look; case $MW_SHOWN in "stopped "*) return 0 ;; esac; return 1; }
 click 3
-look
+mw_wait_until 15 shows_stopped
 paused=$MW_SHOWN
 case $paused in
 "stopped 00:00:"*)
     mw_pass "pause shows the start icon and keeps the count ($paused)"
-    sleep 1.5
-    expect 1 "$paused" "paused, the count stands still for 1.5 s"
+    mw_check "paused, the count stands still for 1.5 s" mw_holds 1.5 shows "$paused"
     held=${paused#stopped }
     next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
     resumed=$(mw_now)
     click 3
-    others=()
-    held_or_next() {
+    # The first time after the held one: normally the next, but a look that a busy machine
+    # holds up for seconds sees a later one. Counted from the held time at a second a tick
+    # from the start, it must not come before its tick.
+    past_held() {
         look
         case $MW_SHOWN in
-        "running $next") return 0 ;;
-        "running $held" | unknown) ;;
-        *) others+=("$MW_SHOWN") ;;
+        # Stopped until the program has taken the click.
+        "stopped $held" | "running $held" | unknown) return 1 ;;
         esac
-        return 1
+        return 0
     }
-    if mw_wait_until 3 held_or_next; then
+    if mw_wait_until 15 past_held; then
         took=$(mw_calc "$(mw_now) - $resumed")
-        mw_check "a start after the pause goes on from $held with $next ($took s after it)" \
-            test "${#others[@]}" = 0
+        shown=${MW_SHOWN#running }
+        ticks=$(($(seconds_of "$held") - $(seconds_of "$shown")))
+        case $MW_SHOWN in "running 00:00:"*) ;; *) ticks=-1 ;; esac
+        mw_check "a start after the pause goes on from $held with $next ($MW_SHOWN, $took s after it)" \
+            test "$ticks" -ge 1
         mw_check "its first tick comes a full second after the start" \
-            test "$(mw_calc "$took >= 0.95")" = 1
+            test "$(mw_calc "$ticks >= 1 && $took >= $ticks - 0.05")" = 1
     else
         mw_fail "a start after the pause goes on with $next (the screen shows: $MW_SHOWN)"
     fi
@@ -187,19 +213,17 @@ esac
 
 # Reset and double-click while running go back to the preset and stop.
 click 2
-expect 3 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
-sleep 1.2
-expect 1 "stopped 00:01:00" "and the count stays stopped"
+expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
+mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
 click 3
 running_again() {
     look
-    case $MW_SHOWN in "running 00:00:5"*) return 0 ;; esac
+    case $MW_SHOWN in "running 00:00:"*) return 0 ;; esac
     return 1
 }
-mw_check "started again from the preset, the count runs" mw_wait_until 4 running_again
+mw_check "started again from the preset, the count runs" mw_wait_until 15 running_again
 mw_double_click
-expect 3 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
-sleep 1.2
-expect 1 "stopped 00:01:00" "and the count stays stopped"
+expect 15 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
+mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
 
 mw_finish

@@ -77,6 +77,19 @@ mw_wait_until() {
     done
 }
 
+# mw_holds SECONDS COMMAND...: polls every 50 ms for that long; fails at the first poll where
+# the command fails. For what must not happen: a count that stands still, a window that stays.
+mw_holds() {
+    local deadline
+    deadline=$(mw_calc "$(mw_now) + $1")
+    shift
+    while :; do
+        "$@" || return 1
+        [ "$(mw_calc "$(mw_now) > $deadline")" = 1 ] && return 0
+        sleep 0.05
+    done
+}
+
 # Keeps a picture that shows a failure where the build can still see it.
 mw_keep() {
     local dir=${TIDEWELL_MW_OUT:-}/failures
@@ -191,7 +204,9 @@ mw_click_button() {
     xdotool mousemove $(mw_button_centre "$1") click 1
 }
 # mw_leave_button K: moves the pointer off button K over its margin, the only way a button learns
-# that the pointer left, waits until its face has lost the hover colour, then moves on.
+# that the pointer left, waits until its face has lost the hover colour, then moves on. The face
+# has no hover colour before the pointer came either: this does not show that a click before it
+# has been taken; wait for the click's own effect.
 mw_leave_button() {
     local left
     left=$(mw_button_left "$1")

@@ -31,7 +31,7 @@ if [ $# -eq 0 ]; then
 fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tidewell-e2e.XXXXXX") || exit 125
-xvfb_pid= wm_pid= pulse_pid= cmd_pid= watchdog_pid=
+xvfb_pid='' wm_pid='' pulse_pid='' cmd_pid='' watchdog_pid=''
 
 stop_pid() {
     # TERM, up to 5 s of grace, then KILL.
