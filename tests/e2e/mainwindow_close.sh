@@ -46,7 +46,10 @@ else
 fi
 mw_record_stop
 
-mw_start "$program"
+# Only this run ends by itself and has its leaks checked. The sanitizer build records whole
+# stacks for it, through the system libraries, for the suppressions to match; that unwinder
+# slows every allocation down, so the runs above go without it.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0 mw_start "$program"
 started=$(mw_now)
 wmctrl -i -c "$MW_WIN"
 ends "$started" "a close by the window manager"

@@ -16,6 +16,9 @@ mode=$4
 # screen is watched by screenwait, which reads it every few milliseconds; a window that waits
 # on the server takes as long as the server hangs.
 tick=1
+# What is timed here is the window; the program's leaks at exit are checked by the close test,
+# whose whole-stack unwinder would slow every allocation down against these margins.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
 mkdir -p "$MW_SCRATCH/app"
 cp "$program" "$MW_SCRATCH/app/tidewell"
 # Long enough to be still playing when the server stops.
