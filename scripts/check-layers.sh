@@ -159,7 +159,7 @@ done < <(find . -mindepth 2 -type f -name CMakeLists.txt -not -path './build*' -
 
 order=$(printf '%s < ' "${layers[@]}")
 if ((failures > 0)); then
-    echo "check-layers: $failures faults; the order from the bottom is ${order% < }"
+    echo "check-layers: faults: $failures; the order from the bottom is ${order% < }"
     exit 1
 fi
 echo "check-layers: $includes includes and $links links in ${#rooms[@]} rooms run one way"
