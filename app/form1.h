@@ -1,11 +1,11 @@
 #pragma once
 
 #include "autosizelabel.h"
-#include "clockview.h"
-#include "countdownclock.h"
 #include "persistentimage.h"
 #include "textoutlines.h"
 
+#include <clockview.h>
+#include <countdownclock.h>
 #include <fontlookup.h>
 
 #include <QWidget>

@@ -4,9 +4,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-bool HourWheelArmed = false;
-bool MinuteWheelArmed = false;
-
 WheelHook::WheelHook(QWidget *window)
     : QObject(window)
     , m_window(window)

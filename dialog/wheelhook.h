@@ -5,12 +5,6 @@
 class QWheelEvent;
 class QWidget;
 
-// Which box the wheel steps: moving the pointer over a box arms it, moving it over the dialog's
-// bare background disarms both. Program-wide; they outlive the dialog, so a box armed when the
-// dialog closes is still armed when it opens again.
-extern bool HourWheelArmed;
-extern bool MinuteWheelArmed;
-
 // Takes every vertical wheel event that reaches a window or any of its children, while
 // installed, and turns it into exactly one step, whatever its size: nothing else in the window
 // sees it. All other events, horizontal scrolls without Alt included, pass untouched. It stands

@@ -1,9 +1,10 @@
 // Renders every button of both windows to PNG files, so that a person can look at them.
 
-#include "countdownclock.h"
 #include "formdescription.h"
 #include "picturebox.h"
 #include "sgraphicsbutton.h"
+
+#include <countdownclock.h>
 
 #include <QApplication>
 #include <QDir>

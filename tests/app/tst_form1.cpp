@@ -1,9 +1,9 @@
 #include "alarm.h"
 #include "form1.h"
 #include "form1layout.h"
-#include "globals.h"
 
 #include <gdiplus2.h>
+#include <globals.h>
 #include <messagebox.h>
 #include <outlinedstring.h>
 #include <picturebox.h>

@@ -1,3 +1,0 @@
-#include "globals.h"
-
-qint32 PresetSeconds = 0;
