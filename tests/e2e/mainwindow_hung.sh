@@ -112,6 +112,8 @@ close_ends() {
         return
     fi
     took=$(mw_calc "$(mw_now) - $started")
+    # The next window must not open under the pointer: a button would start with its hover look.
+    mw_pointer_away
     wait "$MW_PID"
     status=$?
     mw_check "$1: $what ends the program at once ($took s after it)" \
