@@ -1,8 +1,8 @@
 #include "persistentimage.h"
 
-#include <QPainter>
+#include "mappedmemory.h"
 
-#include <sys/mman.h>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +26,7 @@ struct Mapping
 void unmapMemory(void *info)
 {
     const auto *mapping = static_cast<const Mapping *>(info);
-    munmap(mapping->address, mapping->bytes);
+    MappedMemory::release(mapping->address, mapping->bytes);
     delete mapping;
 }
 
@@ -44,11 +44,10 @@ void PersistentImage::allocate(const QSize &size)
     m_image = QImage();
     if (size.isEmpty())
         return;
-    // Fresh anonymous pages read as zero and cost no memory until written: rows outside the
-    // band stay that way.
+    // Memory that costs nothing until written: rows outside the band stay that way.
     const std::size_t bytes = bytesOf(size.width()) * static_cast<std::size_t>(size.height());
-    void *memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
+    void *memory = MappedMemory::allocate(bytes);
+    if (!memory)
         return;
     m_image = QImage(static_cast<uchar *>(memory), size.width(), size.height(),
                      static_cast<qsizetype>(bytesOf(size.width())), imageFormat, unmapMemory,

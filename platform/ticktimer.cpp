@@ -1,33 +1,25 @@
 #include "ticktimer.h"
 
-#include <QPointer>
-#include <QSocketNotifier>
-#include <QTimer>
+#include "tickwakeup.h"
 
-#include <sys/timerfd.h>
-#include <time.h>
-#include <unistd.h>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
+#include <memory>
 
 namespace {
 
 constexpr qint64 NanosecondsPerMillisecond = 1'000'000;
-constexpr qint64 NanosecondsPerSecond = 1'000'000'000;
 
 } // namespace
 
-// The wake-up comes from a timerfd on CLOCK_BOOTTIME: it counts suspended time like the due
-// times do, so a tick that fell due during a suspend arrives right at the resume, and it wakes
-// the event loop to the nanosecond rather than the millisecond. A QTimer stands in where the
-// kernel has no such timer.
+// The wake-up is the system's own where it has one (TickWakeup); a QTimer stands in elsewhere.
 class TickTimer::Private
 {
 public:
-    int fd = -1;
-    QSocketNotifier *notifier = nullptr;
+    std::unique_ptr<TickWakeup> wakeup;
     QTimer *fallback = nullptr;
     qint64 start = 0;
     qint64 delivered = 0;
@@ -40,11 +32,8 @@ TickTimer::TickTimer(QObject *parent)
     : QObject(parent)
     , d(new Private)
 {
-    d->fd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (d->fd >= 0) {
-        d->notifier = new QSocketNotifier(d->fd, QSocketNotifier::Read, this);
-        connect(d->notifier, &QSocketNotifier::activated, this, &TickTimer::deliverDueTicks);
-    } else {
+    d->wakeup = TickWakeup::create(this, [this] { deliverDueTicks(); });
+    if (!d->wakeup) {
         d->fallback = new QTimer(this);
         d->fallback->setSingleShot(true);
         d->fallback->setTimerType(Qt::PreciseTimer);
@@ -54,9 +43,6 @@ TickTimer::TickTimer(QObject *parent)
 
 TickTimer::~TickTimer()
 {
-    delete d->notifier;
-    if (d->fd >= 0)
-        ::close(d->fd);
     delete d;
 }
 
@@ -84,9 +70,7 @@ qint64 TickTimer::startTime() const
 
 qint64 TickTimer::bootTime()
 {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<qint64>(now.tv_sec) * NanosecondsPerSecond + now.tv_nsec;
+    return TickWakeup::now();
 }
 
 qint64 TickTimer::now() const
@@ -110,14 +94,11 @@ void TickTimer::arm()
     qint64 delay = 0;
     if (m_enabled && m_intervalMs > 0) {
         const qint64 due = d->start + (d->delivered + 1) * m_intervalMs * NanosecondsPerMillisecond;
-        // At least a nanosecond: a zero it_value would disarm the timerfd.
+        // At least a nanosecond: zero clears the wake-up.
         delay = std::max<qint64>(due - now(), 1);
     }
-    if (d->fd >= 0) {
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(delay / NanosecondsPerSecond);
-        spec.it_value.tv_nsec = static_cast<long>(delay % NanosecondsPerSecond);
-        timerfd_settime(d->fd, 0, &spec, nullptr);
+    if (d->wakeup) {
+        d->wakeup->arm(delay);
     } else if (delay == 0) {
         d->fallback->stop();
     } else {
@@ -129,11 +110,6 @@ void TickTimer::arm()
 
 void TickTimer::deliverDueTicks()
 {
-    if (d->fd >= 0) {
-        std::uint64_t expirations = 0;
-        // Non-blocking; only empties the counter so that the notifier goes quiet.
-        [[maybe_unused]] const ssize_t read = ::read(d->fd, &expirations, sizeof expirations);
-    }
     if (!m_enabled || m_intervalMs <= 0)
         return;
 

@@ -3,10 +3,10 @@
 #include <QObject>
 
 // A periodic timer that stays in step with real time: tick k after setEnabled(true) is due at
-// start + k intervals on CLOCK_BOOTTIME, which also runs while the machine is suspended. A
-// late tick does not push later ones back, and ticks missed during a stall or a suspend are
-// delivered together, in one timeout carrying their number, as soon as the event loop runs
-// again.
+// start + k intervals on CLOCK_BOOTTIME, which also runs while the machine is suspended (a
+// steady clock where the system has no such clock). A late tick does not push later ones
+// back, and ticks missed during a stall or a suspend are delivered together, in one timeout
+// carrying their number, as soon as the event loop runs again.
 class TickTimer : public QObject
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     // The clock's reading at the last start, in nanoseconds: tick k is due at
     // startTime() + k * interval.
     qint64 startTime() const;
-    // CLOCK_BOOTTIME in nanoseconds.
+    // The tick clock in nanoseconds: CLOCK_BOOTTIME on Linux (TickWakeup::now()).
     static qint64 bootTime();
 
 Q_SIGNALS:

@@ -2,20 +2,7 @@
 
 #include <QByteArrayList>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString quotedDisplay()
-{
-    return u'"' + QString::fromLocal8Bit(qgetenv("DISPLAY")) + u'"';
-}
-
-} // namespace
 
 bool XcbIsTheOnlyPlatform(QByteArrayView platformVariable, QByteArrayView sessionType)
 {
@@ -27,23 +14,14 @@ bool XcbIsTheOnlyPlatform(QByteArrayView platformVariable, QByteArrayView sessio
     return candidates.size() == 1 && candidates.front().split(':').front().toLower() == "xcb";
 }
 
-QString XDisplayProblem()
+QString QuotedDisplayName()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return u"cannot open display: DISPLAY is not set"_s;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (error == 0)
-        return {};
-    if (error == XCB_CONN_CLOSED_PARSE_ERR)
-        return u"cannot open display "_s + quotedDisplay() + u": not a display name"_s;
-    return u"cannot open display "_s + quotedDisplay();
+    return u'"' + QString::fromLocal8Bit(qgetenv("DISPLAY")) + u'"';
 }
 
 QString XConnectionLostText()
 {
-    return u"lost the connection to display "_s + quotedDisplay();
+    return u"lost the connection to display "_s + QuotedDisplayName();
 }
 
 bool IsXConnectionLostMessage(const QString &message)

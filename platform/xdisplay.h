@@ -12,8 +12,10 @@
 // may start the Wayland plugin instead, so there the toolkit is left to decide.
 bool XcbIsTheOnlyPlatform(QByteArrayView platformVariable, QByteArrayView sessionType);
 // Opens and closes a connection to $DISPLAY. Empty where it opens; otherwise what went wrong,
-// naming the display.
+// naming the display. Always empty where the program is built without the X client library.
 QString XDisplayProblem();
+// $DISPLAY in quotes, as the messages name it.
+QString QuotedDisplayName();
 // What the program says when a running connection to $DISPLAY breaks.
 QString XConnectionLostText();
 // Whether a toolkit message reports that the running connection to the X server broke.

@@ -1,0 +1,4 @@
+#include "windowbehaviour.h"
+
+// Where the program knows no way to keep a window off the taskbar, it keeps its entry.
+void SetSkipTaskbar(QWidget *) {}

@@ -1,0 +1,209 @@
+#include "windowbehaviour.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// The taskbar entry on X11: the window manager reads _NET_WM_STATE.
+
+namespace {
+
+xcb_connection_t *x11Connection()
+{
+    auto *application = qGuiApp;
+    if (!application)
+        return nullptr;
+    auto *x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+constexpr xcb_atom_t NoAtom = XCB_ATOM_NONE;
+
+struct NetWmStateAtoms
+{
+    xcb_atom_t state = NoAtom;
+    xcb_atom_t skipTaskbar = NoAtom;
+    xcb_atom_t skipPager = NoAtom;
+};
+
+xcb_atom_t atomReply(xcb_connection_t *connection, xcb_intern_atom_cookie_t cookie)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : NoAtom;
+    std::free(reply);
+    return atom;
+}
+
+NetWmStateAtoms internStateAtoms(xcb_connection_t *connection)
+{
+    auto intern = [connection](const char *name) {
+        return xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    };
+    const xcb_intern_atom_cookie_t state = intern("_NET_WM_STATE");
+    const xcb_intern_atom_cookie_t skipTaskbar = intern("_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_intern_atom_cookie_t skipPager = intern("_NET_WM_STATE_SKIP_PAGER");
+    NetWmStateAtoms atoms;
+    atoms.state = atomReply(connection, state);
+    atoms.skipTaskbar = atomReply(connection, skipTaskbar);
+    atoms.skipPager = atomReply(connection, skipPager);
+    return atoms;
+}
+
+// Before a window is mapped the client owns _NET_WM_STATE and writes it itself; the window
+// manager reads it when it takes the window on. Qt merges its own atoms into what it finds.
+void addStateToUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
+                              const NetWmStateAtoms &atoms)
+{
+    std::vector<xcb_atom_t> states;
+    const xcb_get_property_cookie_t cookie
+            = xcb_get_property(connection, 0, window, atoms.state, XCB_ATOM_ATOM, 0, 1024);
+    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            states.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (xcb_atom_t atom : {atoms.skipTaskbar, atoms.skipPager}) {
+        if (std::find(states.begin(), states.end(), atom) == states.end())
+            states.push_back(atom);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+}
+
+// Once mapped, the window manager owns the property and takes changes as client messages.
+void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWmStateAtoms &atoms)
+{
+    xcb_query_tree_reply_t *tree
+            = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atoms.state;
+    event.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    event.data.data32[1] = atoms.skipTaskbar;
+    event.data.data32[2] = atoms.skipPager;
+    event.data.data32[3] = 1; // source: an application
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+}
+
+enum class MapState { Unmapped, Mapped };
+
+void applySkipTaskbar(QWidget *form, MapState mapState)
+{
+    xcb_connection_t *connection = x11Connection();
+    QWindow *handle = form->windowHandle();
+    if (!connection || !handle || !handle->handle())
+        return;
+    const auto window = static_cast<xcb_window_t>(handle->winId());
+    const NetWmStateAtoms atoms = internStateAtoms(connection);
+    if (atoms.state == NoAtom)
+        return;
+    if (mapState == MapState::Unmapped)
+        addStateToUnmappedWindow(connection, window, atoms);
+    else
+        sendStateAdd(connection, window, atoms);
+    xcb_flush(connection);
+}
+
+// The window manager drops _NET_WM_STATE when a window is withdrawn, and Qt writes the property
+// afresh before every map. This keeper puts the atoms back each time: into the property just
+// before the map (the widget's Show event comes first), and as a client message at the first
+// expose afterwards. That second step is what counts when the window manager clears the
+// property late, and when Qt maps a new X window: it makes one at the next show of a window
+// whose stays-on-top flag changed, after the Show event.
+class SkipTaskbarKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SkipTaskbarKeeper(QWidget *form)
+        : QObject(form)
+        , m_form(form)
+    {
+        setObjectName(QStringLiteral("SkipTaskbarKeeper"));
+        form->installEventFilter(this);
+        watchWindow();
+    }
+
+    void applyNow()
+    {
+        watchWindow();
+        if (m_form->isVisible()) {
+            applySkipTaskbar(m_form, MapState::Mapped);
+            // Not yet taken on by the window manager, it would miss the message.
+            m_resendOnExpose = !m_form->windowHandle() || !m_form->windowHandle()->isExposed();
+        } else {
+            applySkipTaskbar(m_form, MapState::Unmapped);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form && event->type() == QEvent::Show) {
+            watchWindow();
+            applySkipTaskbar(m_form, MapState::Unmapped);
+            m_resendOnExpose = true;
+        } else if (watched == m_form && event->type() == QEvent::WinIdChange) {
+            watchWindow();
+        } else if (watched == m_window && event->type() == QEvent::Expose && m_resendOnExpose
+                   && m_window->isExposed()) {
+            m_resendOnExpose = false;
+            applySkipTaskbar(m_form, MapState::Mapped);
+        }
+        return false;
+    }
+
+private:
+    void watchWindow()
+    {
+        QWindow *handle = m_form->windowHandle();
+        if (handle == m_window)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = handle;
+        if (m_window)
+            m_window->installEventFilter(this);
+    }
+
+    QWidget *m_form;
+    QPointer<QWindow> m_window;
+    bool m_resendOnExpose = false;
+};
+
+} // namespace
+
+void SetSkipTaskbar(QWidget *form)
+{
+    if (!form || !x11Connection())
+        return;
+    QWidget *window = form->window();
+    auto *keeper = window->findChild<SkipTaskbarKeeper *>(QStringLiteral("SkipTaskbarKeeper"),
+                                                          Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new SkipTaskbarKeeper(window);
+    keeper->applyNow();
+}
+
+#include "windowbehaviour_x11.moc"

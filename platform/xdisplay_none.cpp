@@ -1,0 +1,8 @@
+#include "xdisplay.h"
+
+// Built without the X client library there is nothing to open beforehand: the toolkit tries
+// its own plugins and says what it finds.
+QString XDisplayProblem()
+{
+    return {};
+}
