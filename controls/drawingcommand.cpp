@@ -1,5 +1,6 @@
 #include "drawingcommand.h"
 
+#include "colorref.h"
 #include "conversions.h"
 #include "outlinedstring.h"
 #include "shapes.h"
@@ -18,11 +19,6 @@ constexpr qsizetype FieldsUsed = 6;
 
 // A command of this length or shorter is passed over.
 constexpr qsizetype LongestSkipped = 4;
-
-quint32 opaque(qint32 colour)
-{
-    return static_cast<quint32>(ColorToArgb(colour)) | 0xFF000000u;
-}
 
 float number(const QString &field)
 {
@@ -89,10 +85,10 @@ void runText(HDC hdc, const QStringList &fields, quint32 ink, int surfaceWidth, 
 void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours &colours,
                        bool hovered, int surfaceWidth, int surfaceHeight)
 {
-    const quint32 inkNormal = opaque(colours.drawingColorNormal);
-    const quint32 inkHover = opaque(colours.drawingColorHover);
-    const quint32 faceNormal = opaque(colours.buttonColorNormal);
-    const quint32 faceHover = opaque(colours.buttonColorHover);
+    const quint32 inkNormal = OpaqueArgb(colours.drawingColorNormal);
+    const quint32 inkHover = OpaqueArgb(colours.drawingColorHover);
+    const quint32 faceNormal = OpaqueArgb(colours.buttonColorNormal);
+    const quint32 faceHover = OpaqueArgb(colours.buttonColorHover);
     const quint32 ink = hovered ? inkHover : inkNormal;
     const quint32 face = hovered ? faceHover : faceNormal;
 

@@ -1,7 +1,9 @@
 #include "sgraphicsbutton.h"
 
+#include "colorref.h"
 #include "conversions.h"
 #include "drawingcommand.h"
+#include "formdescription.h"
 #include "gdiplusflat.h"
 #include "picturebox.h"
 #include "shapes.h"
@@ -19,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int MinimumTwips = 420;
 constexpr int MinimumPixels = MinimumTwips / TwipsPerPixel;
 // The size both windows give their buttons.
@@ -46,18 +47,6 @@ Face chooseFace(qint32 shape, qint16 filletRadius, int surfaceWidth)
     return Face::None;
 }
 
-quint32 opaque(qint32 colour)
-{
-    return static_cast<quint32>(ColorToArgb(colour)) | 0xFF000000u;
-}
-
-QColor colorOf(qint32 colorref)
-{
-    const auto c = static_cast<quint32>(colorref);
-    return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                  static_cast<int>((c >> 16) & 0xFFu));
-}
-
 // Larger side wins, after both have been raised to the minimum.
 QSize squared(int width, int height, int minimum)
 {
@@ -70,21 +59,12 @@ QSize squared(int width, int height, int minimum)
     return {width, height};
 }
 
-QJsonValue storedValue(const QJsonObject &stored, QStringView key)
-{
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 // A value of another type, with a fraction or out of range, reads as the default, like a
 // missing one.
 template<typename Int>
 Int storedInteger(const QJsonObject &stored, QStringView key, Int fallback)
 {
-    const QJsonValue value = storedValue(stored, key);
+    const QJsonValue value = FormDescription::value(stored, key);
     if (!value.isDouble())
         return fallback;
     const double number = value.toDouble();
@@ -96,7 +76,7 @@ Int storedInteger(const QJsonObject &stored, QStringView key, Int fallback)
 
 QString storedText(const QJsonObject &stored, QStringView key, const QString &fallback)
 {
-    const QJsonValue value = storedValue(stored, key);
+    const QJsonValue value = FormDescription::value(stored, key);
     return value.isString() ? value.toString() : fallback;
 }
 
@@ -300,15 +280,15 @@ void sGraphicsButton::mouseDoubleClickEvent(QMouseEvent *event)
 
 void sGraphicsButton::PaintButton()
 {
-    const QColor ground = colorOf(m_backColor);
+    const QColor ground = QColor::fromRgb(OpaqueArgb(m_backColor));
     if (palette().color(QPalette::Window) != ground) {
         QPalette groundPalette = palette();
         groundPalette.setColor(QPalette::Window, ground);
         setPalette(groundPalette);
     }
 
-    const quint32 faceNormal = opaque(m_buttonColorNormal);
-    const quint32 faceHover = opaque(m_buttonColorHover);
+    const quint32 faceNormal = OpaqueArgb(m_buttonColorNormal);
+    const quint32 faceHover = OpaqueArgb(m_buttonColorHover);
     m_picButton->setBackColor(m_backColor);
     m_picButton->clear();
 

@@ -110,12 +110,6 @@ std::optional<RoundRectGeometry> roundRectGeometry(qint32 x, qint32 y, qint32 wi
 
 } // namespace
 
-qint32 ColorToArgb(qint32 colour)
-{
-    const auto c = static_cast<quint32>(colour);
-    return static_cast<qint32>(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
-}
-
 bool DrawLine(HDC hdc, float x1, float y1, float x2, float y2, qint32 width, quint32 colour)
 {
     if (width <= 0) {

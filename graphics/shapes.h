@@ -9,9 +9,6 @@
 // coordinate (or a sum of them) does not fit a 32-bit integer, which the caller treats as a
 // failed command; nothing is drawn then either.
 
-// 0x00BBGGRR (COLORREF) to 0x00RRGGBB; the top byte is dropped.
-qint32 ColorToArgb(qint32 colour);
-
 [[nodiscard]] bool DrawLine(HDC hdc, float x1, float y1, float x2, float y2, qint32 width,
                             quint32 colour);
 

@@ -1,5 +1,6 @@
 #include "surfacecheck.h"
 
+#include <colorref.h>
 #include <gdiplusflat.h>
 #include <shapes.h>
 
