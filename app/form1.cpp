@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using gdi::HDC;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -14,6 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+using gdi::FillModeAlternate;
+using gdi::GdiplusStartupInput;
+using gdi::GpFontFamily;
+using gdi::GpPath;
+using gdi::GpRect;
+using gdi::GpStringFormat;
+using gdi::Ok;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -161,7 +169,8 @@ void buttonFaceAndIcon(benchmark::State &state)
         const quint32 normalFace = OpaqueArgb(buttonColorNormal);
         const quint32 hoverFace = OpaqueArgb(buttonColorHover);
         benchmark::DoNotOptimize(hoverFace);
-        bool fits = DrawBox(&picture, 1.0f, 1.0f, 35.0f, 35.0f, normalFace, 0, 1, 1, 1);
+        bool fits = DrawBox(&picture, 1.0f, 1.0f, 35.0f, 35.0f, normalFace, 0, BoxShape::Ellipse,
+                            ShapeStyle::Fill, 1);
         const quint32 ink = OpaqueArgb(drawingColorNormal);
         const quint32 hoverInk = OpaqueArgb(drawingColorHover);
         benchmark::DoNotOptimize(hoverInk);

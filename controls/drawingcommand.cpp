@@ -10,6 +10,8 @@
 #include <cmath>
 #include <optional>
 
+using gdi::HDC;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,10 +47,10 @@ void runLine(HDC hdc, const QStringList &fields, quint32 ink)
     const std::optional<qint32> width = RoundToInt32(LeadingNumber(fields[5]));
     if (!width)
         return;
-    static_cast<void>(DrawLine(hdc, x1, y1, x2, y2, *width, ink));
+    DrawLine(hdc, x1, y1, x2, y2, *width, ink);
 }
 
-void runBox(HDC hdc, const QStringList &fields, qint32 shape, quint32 ink, quint32 face)
+void runBox(HDC hdc, const QStringList &fields, BoxShape shape, quint32 ink, quint32 face)
 {
     const double mode = LeadingNumber(fields[5]);
     const float x = number(fields[1]);
@@ -56,15 +58,15 @@ void runBox(HDC hdc, const QStringList &fields, qint32 shape, quint32 ink, quint
     const float w = number(fields[3]);
     const float h = number(fields[4]);
     if (mode == 0.0) {
-        static_cast<void>(DrawBox(hdc, x, y, w, h, ink, 0, shape, 1, 1));
+        DrawBox(hdc, x, y, w, h, ink, 0, shape, ShapeStyle::Fill, 1);
     } else if (mode == -1.0) {
         // Erases: the face colour of the current state.
-        static_cast<void>(DrawBox(hdc, x, y, w, h, face, 0, shape, 1, 1));
+        DrawBox(hdc, x, y, w, h, face, 0, shape, ShapeStyle::Fill, 1);
     } else {
         const std::optional<qint32> lineWidth = RoundToInt32(std::fabs(mode));
         if (!lineWidth)
             return;
-        static_cast<void>(DrawBox(hdc, x, y, w, h, 0, ink, shape, 0, *lineWidth));
+        DrawBox(hdc, x, y, w, h, 0, ink, shape, ShapeStyle::Outline, *lineWidth);
     }
 }
 
@@ -107,9 +109,9 @@ void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours
         if (name == u"line"_s)
             runLine(hdc, fields, ink);
         else if (name == u"rect"_s)
-            runBox(hdc, fields, 0, ink, face);
+            runBox(hdc, fields, BoxShape::Rectangle, ink, face);
         else if (name == u"oval"_s)
-            runBox(hdc, fields, 1, ink, face);
+            runBox(hdc, fields, BoxShape::Ellipse, ink, face);
         else // the name is the text to draw
             runText(hdc, fields, ink, surfaceWidth, surfaceHeight);
     }

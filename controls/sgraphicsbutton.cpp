@@ -17,6 +17,9 @@
 #include <limits>
 #include <optional>
 
+using gdi::GdiplusStartupInput;
+using gdi::HDC;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -301,15 +304,16 @@ void sGraphicsButton::PaintButton()
     // to fit, so the results tell nothing.
     switch (face) {
     case Face::Rectangle:
-        static_cast<void>(DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, 0, 1, 1));
+        DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, BoxShape::Rectangle, ShapeStyle::Fill,
+                1);
         break;
     case Face::Ellipse:
-        static_cast<void>(DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, 1, 1, 1));
+        DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, BoxShape::Ellipse, ShapeStyle::Fill,
+                1);
         break;
     case Face::RoundedRectangle:
-        static_cast<void>(DrawRoundRect(hdc, 1, 1, RoundToInt32(w - 2).value_or(0),
-                                        RoundToInt32(h - 2).value_or(0), m_filletRadius, faceColour,
-                                        0, 1, 1));
+        DrawRoundRect(hdc, 1, 1, RoundToInt32(w - 2).value_or(0), RoundToInt32(h - 2).value_or(0),
+                      m_filletRadius, faceColour, 0, ShapeStyle::Fill, 1);
         break;
     case Face::None:
         break;

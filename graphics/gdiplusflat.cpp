@@ -14,8 +14,41 @@
 #include <cmath>
 #include <set>
 
+using gdi::FillModeAlternate;
+using gdi::FillModeWinding;
+using gdi::FontFamilyNotFound;
+using gdi::GdiplusNotInitialized;
+using gdi::GdiplusStartupInput;
+using gdi::GenericError;
+using gdi::GpBrush;
+using gdi::GpFontCollection;
+using gdi::GpFontFamily;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpRect;
+using gdi::GpSolidFill;
+using gdi::GpStatus;
+using gdi::GpStringFormat;
+using gdi::HDC;
+using gdi::InvalidParameter;
+using gdi::NotImplemented;
+using gdi::Ok;
+using gdi::SmoothingMode;
+using gdi::SmoothingModeAntiAlias;
+using gdi::SmoothingModeAntiAlias8x8;
+using gdi::SmoothingModeDefault;
+using gdi::SmoothingModeHighQuality;
+using gdi::SmoothingModeHighSpeed;
+using gdi::SmoothingModeNone;
+using gdi::StringAlignmentNear;
+using gdi::UnitPixel;
+using gdi::UnsupportedGdiplusVersion;
+
 // A painter is opened for each drawing call only, so that several graphics objects may live on
 // one surface at a time, as they may on a device context.
+namespace gdi {
+
 struct GpGraphics
 {
     QImage *image = nullptr;
@@ -55,6 +88,8 @@ struct GpStringFormat
     quint16 language = 0;
     qint32 align = StringAlignmentNear;
 };
+
+} // namespace gdi
 
 namespace {
 
@@ -205,7 +240,7 @@ GpStatus GdipDeleteGraphics(GpGraphics *graphics)
     return deleted(graphics);
 }
 
-GpStatus GdipSetSmoothingMode(GpGraphics *graphics, qint32 mode)
+GpStatus GdipSetSmoothingMode(GpGraphics *graphics, SmoothingMode mode)
 {
     if (!started())
         return GdiplusNotInitialized;
@@ -213,14 +248,14 @@ GpStatus GdipSetSmoothingMode(GpGraphics *graphics, qint32 mode)
         return InvalidParameter;
     // Default, high speed and none draw aliased; high quality and the anti-alias modes do not.
     switch (mode) {
-    case 0:
-    case 1:
-    case 3:
+    case SmoothingModeDefault:
+    case SmoothingModeHighSpeed:
+    case SmoothingModeNone:
         graphics->antialias = false;
         return Ok;
-    case 2:
+    case SmoothingModeHighQuality:
     case SmoothingModeAntiAlias:
-    case 5:
+    case SmoothingModeAntiAlias8x8:
         graphics->antialias = true;
         return Ok;
     default:

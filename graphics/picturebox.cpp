@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+using gdi::HDC;
+
 namespace {
 
 // Opaque pixels, in the layout the window system's backing store uses, so showing the image

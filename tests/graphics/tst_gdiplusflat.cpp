@@ -11,6 +11,27 @@
 
 #include <limits>
 
+using gdi::FillModeAlternate;
+using gdi::FillModeWinding;
+using gdi::FontFamilyNotFound;
+using gdi::GdiplusNotInitialized;
+using gdi::GdiplusStartupInput;
+using gdi::GpFontFamily;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpRect;
+using gdi::GpSolidFill;
+using gdi::GpStatus;
+using gdi::GpStringFormat;
+using gdi::InvalidParameter;
+using gdi::NotImplemented;
+using gdi::Ok;
+using gdi::SmoothingModeAntiAlias;
+using gdi::StringAlignmentNear;
+using gdi::UnitPixel;
+using gdi::UnsupportedGdiplusVersion;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,11 +142,11 @@ void TestGdiplusFlat::programWideStartup()
 {
     GdiplusShutdown(m_token);
     QCOMPARE(GdipToken, 0u);
-    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, 16, u"unused"_s), qint32(Ok));
+    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, MessageStyle::Critical, u"unused"_s), qint32(Ok));
     const quint32 token = GdipToken;
     QVERIFY(token != 0);
     // Running already: nothing new is started.
-    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, 16, u"unused"_s), qint32(Ok));
+    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, MessageStyle::Critical, u"unused"_s), qint32(Ok));
     QCOMPARE(GdipToken, token);
 
     QImage image = surface(4, 4, ground);
