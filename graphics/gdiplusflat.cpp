@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 
+using gdi::FillMode;
 using gdi::FillModeAlternate;
 using gdi::FillModeWinding;
 using gdi::FontFamilyNotFound;
@@ -41,7 +42,9 @@ using gdi::SmoothingModeDefault;
 using gdi::SmoothingModeHighQuality;
 using gdi::SmoothingModeHighSpeed;
 using gdi::SmoothingModeNone;
+using gdi::StringAlignment;
 using gdi::StringAlignmentNear;
+using gdi::Unit;
 using gdi::UnitPixel;
 using gdi::UnsupportedGdiplusVersion;
 
@@ -86,7 +89,7 @@ struct GpStringFormat
 {
     qint32 attributes = 0;
     quint16 language = 0;
-    qint32 align = StringAlignmentNear;
+    StringAlignment align = StringAlignmentNear;
 };
 
 } // namespace gdi
@@ -271,7 +274,7 @@ GpStatus GdipResetClip(GpGraphics *graphics)
     return graphics ? Ok : InvalidParameter;
 }
 
-GpStatus GdipCreatePen1(quint32 argb, float width, qint32 unit, GpPen **pen)
+GpStatus GdipCreatePen1(quint32 argb, float width, Unit unit, GpPen **pen)
 {
     if (!pen)
         return InvalidParameter;
@@ -362,7 +365,7 @@ GpStatus GdipDrawEllipseI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, 
     return drawShape(graphics, pen->pen, Qt::NoBrush, ellipsePath(x, y, width, height));
 }
 
-GpStatus GdipCreatePath(qint32 fillMode, GpPath **path)
+GpStatus GdipCreatePath(FillMode fillMode, GpPath **path)
 {
     if (!path)
         return InvalidParameter;
@@ -494,7 +497,7 @@ GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language, GpStr
     return Ok;
 }
 
-GpStatus GdipSetStringFormatAlign(GpStringFormat *format, qint32 align)
+GpStatus GdipSetStringFormatAlign(GpStringFormat *format, StringAlignment align)
 {
     if (!started())
         return GdiplusNotInitialized;

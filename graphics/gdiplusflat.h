@@ -75,7 +75,7 @@ gdi::GpStatus GdipDeleteGraphics(gdi::GpGraphics *graphics);
 gdi::GpStatus GdipSetSmoothingMode(gdi::GpGraphics *graphics, gdi::SmoothingMode mode);
 gdi::GpStatus GdipResetClip(gdi::GpGraphics *graphics);
 
-gdi::GpStatus GdipCreatePen1(quint32 argb, float width, qint32 unit, gdi::GpPen **pen);
+gdi::GpStatus GdipCreatePen1(quint32 argb, float width, gdi::Unit unit, gdi::GpPen **pen);
 gdi::GpStatus GdipDeletePen(gdi::GpPen *pen);
 gdi::GpStatus GdipCreateSolidFill(quint32 argb, gdi::GpSolidFill **brush);
 gdi::GpStatus GdipDeleteBrush(gdi::GpBrush *brush);
@@ -92,7 +92,7 @@ gdi::GpStatus GdipFillEllipseI(gdi::GpGraphics *graphics, gdi::GpBrush *brush, q
 gdi::GpStatus GdipDrawEllipseI(gdi::GpGraphics *graphics, gdi::GpPen *pen, qint32 x, qint32 y,
                                qint32 width, qint32 height);
 
-gdi::GpStatus GdipCreatePath(qint32 fillMode, gdi::GpPath **path);
+gdi::GpStatus GdipCreatePath(gdi::FillMode fillMode, gdi::GpPath **path);
 gdi::GpStatus GdipDeletePath(gdi::GpPath *path);
 gdi::GpStatus GdipAddPathArcI(gdi::GpPath *path, qint32 x, qint32 y, qint32 width, qint32 height,
                               float startAngle, float sweepAngle);
@@ -107,7 +107,7 @@ gdi::GpStatus GdipCreateFontFamilyFromName(const char16_t *name, gdi::GpFontColl
 gdi::GpStatus GdipDeleteFontFamily(gdi::GpFontFamily *family);
 gdi::GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language,
                                      gdi::GpStringFormat **format);
-gdi::GpStatus GdipSetStringFormatAlign(gdi::GpStringFormat *format, qint32 align);
+gdi::GpStatus GdipSetStringFormatAlign(gdi::GpStringFormat *format, gdi::StringAlignment align);
 gdi::GpStatus GdipDeleteStringFormat(gdi::GpStringFormat *format);
 // length -1 takes the text up to its first NUL.
 gdi::GpStatus GdipAddPathStringI(gdi::GpPath *path, const char16_t *text, qint32 length,
