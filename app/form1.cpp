@@ -4,13 +4,14 @@
 #include "form1layout.h"
 #include "programicon.h"
 
+#include <colorref.h>
 #include <form2.h>
 #include <formdescription.h>
 #include <gdiplus2.h>
 #include <messagebox.h>
 #include <outlinedstring.h>
 #include <sgraphicsbutton.h>
-#include <shapes.h>
+#include <textpath.h>
 #include <ticktimer.h>
 #include <windowbehaviour.h>
 
@@ -26,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using gdi::HDC;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,7 +40,6 @@ constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
 constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
 constexpr qreal LabelPointSize = 171.75;
 constexpr float TimeEmSize = 218.0f;
-constexpr qint32 FontStyleBold = 1;
 constexpr quint32 TimeFillColour = 0xFFFFFFFF;
 constexpr quint32 TimeOutlineColour = 0xFF000000;
 constexpr qint32 TimeOutlineWidth = 2;
@@ -48,7 +50,7 @@ constexpr char16_t AboutText[]
 
 QRgb groundRgb()
 {
-    return static_cast<QRgb>(ColorToArgb(BackColor)) | 0xFF000000u;
+    return OpaqueArgb(BackColor);
 }
 
 // A family to draw a text in, and what the font configuration knows of it.
@@ -245,7 +247,7 @@ void Form1::DrawTime()
     const QString &caption = m_label1.caption();
     const TextFamily &family = textFamilyOf(caption);
     const auto outlinesOf = [&family, &box](const QString &text) {
-        return TextOutlines::of(text, family.installed, FontStyleBold, TimeEmSize, *box);
+        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, TimeEmSize, *box);
     };
     DrawnText drawn{caption, *box, outlinesOf(caption)};
 
@@ -255,9 +257,9 @@ void Form1::DrawTime()
                                  outlinesOf);
     const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
                          : m_picture.beginRedraw(drawn.outlines.pixels());
-    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, TimeEmSize, FontStyleBold,
-                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
-                       TimeOutlineColour, TimeOutlineWidth, false);
+    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, TimeEmSize,
+                       FontStyleBits::Bold, box->x(), box->y(), box->width(), box->height(),
+                       TimeFillColour, TimeOutlineColour, TimeOutlineWidth, false);
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
     if (isVisible() && !changed.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <formdescription.h>
+
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -13,7 +15,6 @@
 inline constexpr int ButtonCount = 5;
 inline constexpr int ButtonSpacing = 8;
 inline constexpr int ButtonTop = 8;
-inline constexpr int TwipsPerPixel = 15;
 
 // Left edge of button k (1 to 5): right to left from the top right corner, 8 pixels apart and
 // 8 pixels from the edge.

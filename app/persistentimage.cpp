@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+using gdi::HDC;
+
 namespace {
 
 constexpr QImage::Format imageFormat = QImage::Format_RGB32;

@@ -35,11 +35,11 @@ public:
     // Starts a redraw: the picture becomes the ground colour all over, as a full clear leaves
     // it, and area is made ready to be drawn on. Everything drawn until endRedraw() must stay
     // inside area. Returns the device context to draw on.
-    HDC beginRedraw(const QRect &area);
+    gdi::HDC beginRedraw(const QRect &area);
     // Starts a redraw of part of the picture, where the caller knows that clearing the pixels
     // of clear and drawing inside them gives the picture of a full redraw. Only possible while
     // the picture is continuous with what is on the screen (canRedrawPart()).
-    HDC beginPartialRedraw(const QRegion &clear);
+    gdi::HDC beginPartialRedraw(const QRegion &clear);
     bool canRedrawPart() const { return !m_reportWhole; }
     // Ends a redraw: the pixels it may have changed. The first redraw after a resize or a new
     // ground reports the whole picture.

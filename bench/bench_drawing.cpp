@@ -1,5 +1,6 @@
 // The drawing work behind what the user sees change: the main window's time text once a second,
 // and a button's face and icon at every hover change.
+#include <colorref.h>
 #include <fontlookup.h>
 #include <gdiplusflat.h>
 #include <outlinedstring.h>
@@ -12,6 +13,14 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
+
+using gdi::FillModeAlternate;
+using gdi::GdiplusStartupInput;
+using gdi::GpFontFamily;
+using gdi::GpPath;
+using gdi::GpRect;
+using gdi::GpStringFormat;
+using gdi::Ok;
 
 using namespace Qt::StringLiterals;
 
@@ -156,13 +165,14 @@ void buttonFaceAndIcon(benchmark::State &state)
     const qint32 drawingColorHover = 16777215;
 
     for (auto _ : state) {
-        picture.fill(0xFF000000u | quint32(ColorToArgb(backColor)));
-        const quint32 normalFace = 0xFF000000u | quint32(ColorToArgb(buttonColorNormal));
-        const quint32 hoverFace = 0xFF000000u | quint32(ColorToArgb(buttonColorHover));
+        picture.fill(OpaqueArgb(backColor));
+        const quint32 normalFace = OpaqueArgb(buttonColorNormal);
+        const quint32 hoverFace = OpaqueArgb(buttonColorHover);
         benchmark::DoNotOptimize(hoverFace);
-        bool fits = DrawBox(&picture, 1.0f, 1.0f, 35.0f, 35.0f, normalFace, 0, 1, 1, 1);
-        const quint32 ink = 0xFF000000u | quint32(ColorToArgb(drawingColorNormal));
-        const quint32 hoverInk = 0xFF000000u | quint32(ColorToArgb(drawingColorHover));
+        bool fits = DrawBox(&picture, 1.0f, 1.0f, 35.0f, 35.0f, normalFace, 0, BoxShape::Ellipse,
+                            ShapeStyle::Fill, 1);
+        const quint32 ink = OpaqueArgb(drawingColorNormal);
+        const quint32 hoverInk = OpaqueArgb(drawingColorHover);
         benchmark::DoNotOptimize(hoverInk);
         fits = DrawLine(&picture, 10, 10, 26, 26, 2, ink) && fits;
         fits = DrawLine(&picture, 26, 10, 10, 26, 2, ink) && fits;

@@ -1,5 +1,6 @@
 #include "drawingcommand.h"
 
+#include "colorref.h"
 #include "conversions.h"
 #include "outlinedstring.h"
 #include "shapes.h"
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <optional>
+
+using gdi::HDC;
 
 using namespace Qt::StringLiterals;
 
@@ -18,11 +21,6 @@ constexpr qsizetype FieldsUsed = 6;
 
 // A command of this length or shorter is passed over.
 constexpr qsizetype LongestSkipped = 4;
-
-quint32 opaque(qint32 colour)
-{
-    return static_cast<quint32>(ColorToArgb(colour)) | 0xFF000000u;
-}
 
 float number(const QString &field)
 {
@@ -49,10 +47,10 @@ void runLine(HDC hdc, const QStringList &fields, quint32 ink)
     const std::optional<qint32> width = RoundToInt32(LeadingNumber(fields[5]));
     if (!width)
         return;
-    static_cast<void>(DrawLine(hdc, x1, y1, x2, y2, *width, ink));
+    DrawLine(hdc, x1, y1, x2, y2, *width, ink);
 }
 
-void runBox(HDC hdc, const QStringList &fields, qint32 shape, quint32 ink, quint32 face)
+void runBox(HDC hdc, const QStringList &fields, BoxShape shape, quint32 ink, quint32 face)
 {
     const double mode = LeadingNumber(fields[5]);
     const float x = number(fields[1]);
@@ -60,15 +58,15 @@ void runBox(HDC hdc, const QStringList &fields, qint32 shape, quint32 ink, quint
     const float w = number(fields[3]);
     const float h = number(fields[4]);
     if (mode == 0.0) {
-        static_cast<void>(DrawBox(hdc, x, y, w, h, ink, 0, shape, 1, 1));
+        DrawBox(hdc, x, y, w, h, ink, 0, shape, ShapeStyle::Fill, 1);
     } else if (mode == -1.0) {
         // Erases: the face colour of the current state.
-        static_cast<void>(DrawBox(hdc, x, y, w, h, face, 0, shape, 1, 1));
+        DrawBox(hdc, x, y, w, h, face, 0, shape, ShapeStyle::Fill, 1);
     } else {
         const std::optional<qint32> lineWidth = RoundToInt32(std::fabs(mode));
         if (!lineWidth)
             return;
-        static_cast<void>(DrawBox(hdc, x, y, w, h, 0, ink, shape, 0, *lineWidth));
+        DrawBox(hdc, x, y, w, h, 0, ink, shape, ShapeStyle::Outline, *lineWidth);
     }
 }
 
@@ -89,10 +87,10 @@ void runText(HDC hdc, const QStringList &fields, quint32 ink, int surfaceWidth, 
 void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours &colours,
                        bool hovered, int surfaceWidth, int surfaceHeight)
 {
-    const quint32 inkNormal = opaque(colours.drawingColorNormal);
-    const quint32 inkHover = opaque(colours.drawingColorHover);
-    const quint32 faceNormal = opaque(colours.buttonColorNormal);
-    const quint32 faceHover = opaque(colours.buttonColorHover);
+    const quint32 inkNormal = OpaqueArgb(colours.drawingColorNormal);
+    const quint32 inkHover = OpaqueArgb(colours.drawingColorHover);
+    const quint32 faceNormal = OpaqueArgb(colours.buttonColorNormal);
+    const quint32 faceHover = OpaqueArgb(colours.buttonColorHover);
     const quint32 ink = hovered ? inkHover : inkNormal;
     const quint32 face = hovered ? faceHover : faceNormal;
 
@@ -111,9 +109,9 @@ void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours
         if (name == u"line"_s)
             runLine(hdc, fields, ink);
         else if (name == u"rect"_s)
-            runBox(hdc, fields, 0, ink, face);
+            runBox(hdc, fields, BoxShape::Rectangle, ink, face);
         else if (name == u"oval"_s)
-            runBox(hdc, fields, 1, ink, face);
+            runBox(hdc, fields, BoxShape::Ellipse, ink, face);
         else // the name is the text to draw
             runText(hdc, fields, ink, surfaceWidth, surfaceHeight);
     }

@@ -18,5 +18,5 @@ struct IconColours
 // after another. Ink is the drawing colour and face the button colour of the given hover
 // state. A command that lacks a field or holds a value that does not fit draws nothing and the
 // next one still runs. surfaceWidth and surfaceHeight bound the layout box of text commands.
-void RunDrawingCommand(HDC hdc, const QString &drawingCommand, const IconColours &colours,
+void RunDrawingCommand(gdi::HDC hdc, const QString &drawingCommand, const IconColours &colours,
                        bool hovered, int surfaceWidth, int surfaceHeight);

@@ -14,7 +14,17 @@ namespace {
 constexpr double TwipsPerInch = 1440.0;
 constexpr double HundredthsOfMmPerInch = 2540.0;
 
-QJsonValue valueOf(const QJsonObject &object, QStringView key)
+int extentOf(const QJsonObject &control, QStringView key)
+{
+    const QJsonValue value = FormDescription::value(control, key);
+    if (!value.isDouble())
+        return -1;
+    return RoundToInt32(value.toDouble()).value_or(-1);
+}
+
+} // namespace
+
+QJsonValue FormDescription::value(const QJsonObject &object, QStringView key)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key().compare(key, Qt::CaseInsensitive) == 0)
@@ -22,16 +32,6 @@ QJsonValue valueOf(const QJsonObject &object, QStringView key)
     }
     return QJsonValue(QJsonValue::Undefined);
 }
-
-int extentOf(const QJsonObject &control, QStringView key)
-{
-    const QJsonValue value = valueOf(control, key);
-    if (!value.isDouble())
-        return -1;
-    return RoundToInt32(value.toDouble()).value_or(-1);
-}
-
-} // namespace
 
 FormDescription FormDescription::load(const QString &pathOrResource)
 {
@@ -48,7 +48,7 @@ FormDescription FormDescription::fromJson(const QByteArray &json)
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return description;
-    const QJsonValue controls = valueOf(document.object(), u"controls");
+    const QJsonValue controls = FormDescription::value(document.object(), u"controls");
     if (!controls.isObject())
         return description;
     description.m_controls = controls.toObject();
@@ -58,7 +58,7 @@ FormDescription FormDescription::fromJson(const QByteArray &json)
 
 QJsonObject FormDescription::control(const QString &name) const
 {
-    return valueOf(m_controls, name).toObject();
+    return FormDescription::value(m_controls, name).toObject();
 }
 
 QStringList FormDescription::controlNames() const

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+// The windows lay their controls out at this many twips to the pixel.
+inline constexpr int TwipsPerPixel = 15;
 
 // A window's stored control properties, read from a JSON file or resource: one object per
 // control under "controls", keyed by the control's name. Names and keys are matched without
@@ -21,6 +25,9 @@ public:
     // The stored values of one control; empty if there is no such control.
     QJsonObject control(const QString &name) const;
     QStringList controlNames() const;
+
+    // The value stored under key, the key matched without regard to case; undefined if none.
+    static QJsonValue value(const QJsonObject &object, QStringView key);
 
     // 1191 hundredths of a millimetre are 675 twips and back; 1440 twips to the inch.
     static int extentToTwips(int hundredthsOfMm);

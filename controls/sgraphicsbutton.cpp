@@ -1,7 +1,9 @@
 #include "sgraphicsbutton.h"
 
+#include "colorref.h"
 #include "conversions.h"
 #include "drawingcommand.h"
+#include "formdescription.h"
 #include "gdiplusflat.h"
 #include "picturebox.h"
 #include "shapes.h"
@@ -15,11 +17,13 @@
 #include <limits>
 #include <optional>
 
+using gdi::GdiplusStartupInput;
+using gdi::HDC;
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int MinimumTwips = 420;
 constexpr int MinimumPixels = MinimumTwips / TwipsPerPixel;
 // The size both windows give their buttons.
@@ -46,18 +50,6 @@ Face chooseFace(qint32 shape, qint16 filletRadius, int surfaceWidth)
     return Face::None;
 }
 
-quint32 opaque(qint32 colour)
-{
-    return static_cast<quint32>(ColorToArgb(colour)) | 0xFF000000u;
-}
-
-QColor colorOf(qint32 colorref)
-{
-    const auto c = static_cast<quint32>(colorref);
-    return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                  static_cast<int>((c >> 16) & 0xFFu));
-}
-
 // Larger side wins, after both have been raised to the minimum.
 QSize squared(int width, int height, int minimum)
 {
@@ -70,21 +62,12 @@ QSize squared(int width, int height, int minimum)
     return {width, height};
 }
 
-QJsonValue storedValue(const QJsonObject &stored, QStringView key)
-{
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 // A value of another type, with a fraction or out of range, reads as the default, like a
 // missing one.
 template<typename Int>
 Int storedInteger(const QJsonObject &stored, QStringView key, Int fallback)
 {
-    const QJsonValue value = storedValue(stored, key);
+    const QJsonValue value = FormDescription::value(stored, key);
     if (!value.isDouble())
         return fallback;
     const double number = value.toDouble();
@@ -96,7 +79,7 @@ Int storedInteger(const QJsonObject &stored, QStringView key, Int fallback)
 
 QString storedText(const QJsonObject &stored, QStringView key, const QString &fallback)
 {
-    const QJsonValue value = storedValue(stored, key);
+    const QJsonValue value = FormDescription::value(stored, key);
     return value.isString() ? value.toString() : fallback;
 }
 
@@ -300,15 +283,15 @@ void sGraphicsButton::mouseDoubleClickEvent(QMouseEvent *event)
 
 void sGraphicsButton::PaintButton()
 {
-    const QColor ground = colorOf(m_backColor);
+    const QColor ground = QColor::fromRgb(OpaqueArgb(m_backColor));
     if (palette().color(QPalette::Window) != ground) {
         QPalette groundPalette = palette();
         groundPalette.setColor(QPalette::Window, ground);
         setPalette(groundPalette);
     }
 
-    const quint32 faceNormal = opaque(m_buttonColorNormal);
-    const quint32 faceHover = opaque(m_buttonColorHover);
+    const quint32 faceNormal = OpaqueArgb(m_buttonColorNormal);
+    const quint32 faceHover = OpaqueArgb(m_buttonColorHover);
     m_picButton->setBackColor(m_backColor);
     m_picButton->clear();
 
@@ -321,15 +304,16 @@ void sGraphicsButton::PaintButton()
     // to fit, so the results tell nothing.
     switch (face) {
     case Face::Rectangle:
-        static_cast<void>(DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, 0, 1, 1));
+        DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, BoxShape::Rectangle, ShapeStyle::Fill,
+                1);
         break;
     case Face::Ellipse:
-        static_cast<void>(DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, 1, 1, 1));
+        DrawBox(hdc, 1.0f, 1.0f, w - 2, h - 2, faceColour, 0, BoxShape::Ellipse, ShapeStyle::Fill,
+                1);
         break;
     case Face::RoundedRectangle:
-        static_cast<void>(DrawRoundRect(hdc, 1, 1, RoundToInt32(w - 2).value_or(0),
-                                        RoundToInt32(h - 2).value_or(0), m_filletRadius, faceColour,
-                                        0, 1, 1));
+        DrawRoundRect(hdc, 1, 1, RoundToInt32(w - 2).value_or(0), RoundToInt32(h - 2).value_or(0),
+                      m_filletRadius, faceColour, 0, ShapeStyle::Fill, 1);
         break;
     case Face::None:
         break;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using gdi::GdiplusStartupInput;
+
 namespace {
 
 constexpr int SurfaceSide = 37;

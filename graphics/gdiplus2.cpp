@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 
+using gdi::GdiplusStartupInput;
+using gdi::GpStatus;
+using gdi::Ok;
+
 quint32 GdipToken = 0;
 
-qint32 InitGDIPlus(bool showMessage, bool endProgram, const QString &prompt, qint32 style,
+qint32 InitGDIPlus(bool showMessage, bool endProgram, const QString &prompt, MessageStyle style,
                    const QString &title)
 {
     if (GdipToken != 0)

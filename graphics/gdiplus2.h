@@ -1,5 +1,7 @@
 #pragma once
 
+#include <messagebox.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,7 +11,7 @@ extern quint32 GdipToken;
 // Starts the drawing layer into GdipToken unless it is running already (then 0 at once). On a
 // failed start it shows prompt (style, title) when showMessage is set and then, when endProgram
 // is set, ends the process at once. Returns the layer's status.
-qint32 InitGDIPlus(bool showMessage, bool endProgram, const QString &prompt, qint32 style,
+qint32 InitGDIPlus(bool showMessage, bool endProgram, const QString &prompt, MessageStyle style,
                    const QString &title);
 
 // Shuts the program-wide start-up down if there is one.

@@ -14,8 +14,44 @@
 #include <cmath>
 #include <set>
 
+using gdi::FillMode;
+using gdi::FillModeAlternate;
+using gdi::FillModeWinding;
+using gdi::FontFamilyNotFound;
+using gdi::GdiplusNotInitialized;
+using gdi::GdiplusStartupInput;
+using gdi::GenericError;
+using gdi::GpBrush;
+using gdi::GpFontCollection;
+using gdi::GpFontFamily;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpRect;
+using gdi::GpSolidFill;
+using gdi::GpStatus;
+using gdi::GpStringFormat;
+using gdi::HDC;
+using gdi::InvalidParameter;
+using gdi::NotImplemented;
+using gdi::Ok;
+using gdi::SmoothingMode;
+using gdi::SmoothingModeAntiAlias;
+using gdi::SmoothingModeAntiAlias8x8;
+using gdi::SmoothingModeDefault;
+using gdi::SmoothingModeHighQuality;
+using gdi::SmoothingModeHighSpeed;
+using gdi::SmoothingModeNone;
+using gdi::StringAlignment;
+using gdi::StringAlignmentNear;
+using gdi::Unit;
+using gdi::UnitPixel;
+using gdi::UnsupportedGdiplusVersion;
+
 // A painter is opened for each drawing call only, so that several graphics objects may live on
 // one surface at a time, as they may on a device context.
+namespace gdi {
+
 struct GpGraphics
 {
     QImage *image = nullptr;
@@ -53,8 +89,10 @@ struct GpStringFormat
 {
     qint32 attributes = 0;
     quint16 language = 0;
-    qint32 align = StringAlignmentNear;
+    StringAlignment align = StringAlignmentNear;
 };
+
+} // namespace gdi
 
 namespace {
 
@@ -205,7 +243,7 @@ GpStatus GdipDeleteGraphics(GpGraphics *graphics)
     return deleted(graphics);
 }
 
-GpStatus GdipSetSmoothingMode(GpGraphics *graphics, qint32 mode)
+GpStatus GdipSetSmoothingMode(GpGraphics *graphics, SmoothingMode mode)
 {
     if (!started())
         return GdiplusNotInitialized;
@@ -213,14 +251,14 @@ GpStatus GdipSetSmoothingMode(GpGraphics *graphics, qint32 mode)
         return InvalidParameter;
     // Default, high speed and none draw aliased; high quality and the anti-alias modes do not.
     switch (mode) {
-    case 0:
-    case 1:
-    case 3:
+    case SmoothingModeDefault:
+    case SmoothingModeHighSpeed:
+    case SmoothingModeNone:
         graphics->antialias = false;
         return Ok;
-    case 2:
+    case SmoothingModeHighQuality:
     case SmoothingModeAntiAlias:
-    case 5:
+    case SmoothingModeAntiAlias8x8:
         graphics->antialias = true;
         return Ok;
     default:
@@ -236,7 +274,7 @@ GpStatus GdipResetClip(GpGraphics *graphics)
     return graphics ? Ok : InvalidParameter;
 }
 
-GpStatus GdipCreatePen1(quint32 argb, float width, qint32 unit, GpPen **pen)
+GpStatus GdipCreatePen1(quint32 argb, float width, Unit unit, GpPen **pen)
 {
     if (!pen)
         return InvalidParameter;
@@ -327,7 +365,7 @@ GpStatus GdipDrawEllipseI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, 
     return drawShape(graphics, pen->pen, Qt::NoBrush, ellipsePath(x, y, width, height));
 }
 
-GpStatus GdipCreatePath(qint32 fillMode, GpPath **path)
+GpStatus GdipCreatePath(FillMode fillMode, GpPath **path)
 {
     if (!path)
         return InvalidParameter;
@@ -459,7 +497,7 @@ GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language, GpStr
     return Ok;
 }
 
-GpStatus GdipSetStringFormatAlign(GpStringFormat *format, qint32 align)
+GpStatus GdipSetStringFormatAlign(GpStringFormat *format, StringAlignment align)
 {
     if (!started())
         return GdiplusNotInitialized;

@@ -8,6 +8,10 @@ class QImage;
 // count of live objects so that tests can see that nothing outlives a drawing call. Only the
 // operations the program uses are here.
 
+// The types and values are in their own namespace, so that they can sit beside the window
+// system's headers of the same names; the routines keep their names.
+namespace gdi {
+
 // A device context is a handle to a surface's persistent image.
 using HDC = QImage *;
 
@@ -23,7 +27,14 @@ enum GpStatus : qint32 {
     GdiplusNotInitialized = 18,
 };
 
-enum SmoothingMode : qint32 { SmoothingModeAntiAlias = 4 };
+enum SmoothingMode : qint32 {
+    SmoothingModeDefault = 0,
+    SmoothingModeHighSpeed = 1,
+    SmoothingModeHighQuality = 2,
+    SmoothingModeNone = 3,
+    SmoothingModeAntiAlias = 4,
+    SmoothingModeAntiAlias8x8 = 5,
+};
 enum Unit : qint32 { UnitPixel = 2 };
 enum FillMode : qint32 { FillModeAlternate = 0, FillModeWinding = 1 };
 enum StringAlignment : qint32 { StringAlignmentNear = 0 };
@@ -53,52 +64,55 @@ struct GpFontFamily;
 struct GpStringFormat;
 struct GpFontCollection;
 
+} // namespace gdi
+
 // Start-up is counted: drawing works while at least one start-up token is live.
-GpStatus GdiplusStartup(quint32 *token, const GdiplusStartupInput *input, void *output);
+gdi::GpStatus GdiplusStartup(quint32 *token, const gdi::GdiplusStartupInput *input, void *output);
 void GdiplusShutdown(quint32 token);
 
-GpStatus GdipCreateFromHDC(HDC hdc, GpGraphics **graphics);
-GpStatus GdipDeleteGraphics(GpGraphics *graphics);
-GpStatus GdipSetSmoothingMode(GpGraphics *graphics, qint32 mode);
-GpStatus GdipResetClip(GpGraphics *graphics);
+gdi::GpStatus GdipCreateFromHDC(gdi::HDC hdc, gdi::GpGraphics **graphics);
+gdi::GpStatus GdipDeleteGraphics(gdi::GpGraphics *graphics);
+gdi::GpStatus GdipSetSmoothingMode(gdi::GpGraphics *graphics, gdi::SmoothingMode mode);
+gdi::GpStatus GdipResetClip(gdi::GpGraphics *graphics);
 
-GpStatus GdipCreatePen1(quint32 argb, float width, qint32 unit, GpPen **pen);
-GpStatus GdipDeletePen(GpPen *pen);
-GpStatus GdipCreateSolidFill(quint32 argb, GpSolidFill **brush);
-GpStatus GdipDeleteBrush(GpBrush *brush);
-GpBrush *AsBrush(GpSolidFill *fill);
+gdi::GpStatus GdipCreatePen1(quint32 argb, float width, gdi::Unit unit, gdi::GpPen **pen);
+gdi::GpStatus GdipDeletePen(gdi::GpPen *pen);
+gdi::GpStatus GdipCreateSolidFill(quint32 argb, gdi::GpSolidFill **brush);
+gdi::GpStatus GdipDeleteBrush(gdi::GpBrush *brush);
+gdi::GpBrush *AsBrush(gdi::GpSolidFill *fill);
 
-GpStatus GdipDrawLineI(GpGraphics *graphics, GpPen *pen, qint32 x1, qint32 y1, qint32 x2,
-                       qint32 y2);
-GpStatus GdipFillRectangleI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y, qint32 width,
-                            qint32 height);
-GpStatus GdipDrawRectangleI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, qint32 width,
-                            qint32 height);
-GpStatus GdipFillEllipseI(GpGraphics *graphics, GpBrush *brush, qint32 x, qint32 y, qint32 width,
-                          qint32 height);
-GpStatus GdipDrawEllipseI(GpGraphics *graphics, GpPen *pen, qint32 x, qint32 y, qint32 width,
-                          qint32 height);
+gdi::GpStatus GdipDrawLineI(gdi::GpGraphics *graphics, gdi::GpPen *pen, qint32 x1, qint32 y1,
+                            qint32 x2, qint32 y2);
+gdi::GpStatus GdipFillRectangleI(gdi::GpGraphics *graphics, gdi::GpBrush *brush, qint32 x, qint32 y,
+                                 qint32 width, qint32 height);
+gdi::GpStatus GdipDrawRectangleI(gdi::GpGraphics *graphics, gdi::GpPen *pen, qint32 x, qint32 y,
+                                 qint32 width, qint32 height);
+gdi::GpStatus GdipFillEllipseI(gdi::GpGraphics *graphics, gdi::GpBrush *brush, qint32 x, qint32 y,
+                               qint32 width, qint32 height);
+gdi::GpStatus GdipDrawEllipseI(gdi::GpGraphics *graphics, gdi::GpPen *pen, qint32 x, qint32 y,
+                               qint32 width, qint32 height);
 
-GpStatus GdipCreatePath(qint32 fillMode, GpPath **path);
-GpStatus GdipDeletePath(GpPath *path);
-GpStatus GdipAddPathArcI(GpPath *path, qint32 x, qint32 y, qint32 width, qint32 height,
-                         float startAngle, float sweepAngle);
-GpStatus GdipAddPathLineI(GpPath *path, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
-GpStatus GdipAddPathPath(GpPath *path, const GpPath *addingPath, bool connect);
-GpStatus GdipDrawPath(GpGraphics *graphics, GpPen *pen, GpPath *path);
-GpStatus GdipFillPath(GpGraphics *graphics, GpBrush *brush, GpPath *path);
+gdi::GpStatus GdipCreatePath(gdi::FillMode fillMode, gdi::GpPath **path);
+gdi::GpStatus GdipDeletePath(gdi::GpPath *path);
+gdi::GpStatus GdipAddPathArcI(gdi::GpPath *path, qint32 x, qint32 y, qint32 width, qint32 height,
+                              float startAngle, float sweepAngle);
+gdi::GpStatus GdipAddPathLineI(gdi::GpPath *path, qint32 x1, qint32 y1, qint32 x2, qint32 y2);
+gdi::GpStatus GdipAddPathPath(gdi::GpPath *path, const gdi::GpPath *addingPath, bool connect);
+gdi::GpStatus GdipDrawPath(gdi::GpGraphics *graphics, gdi::GpPen *pen, gdi::GpPath *path);
+gdi::GpStatus GdipFillPath(gdi::GpGraphics *graphics, gdi::GpBrush *brush, gdi::GpPath *path);
 
 // Looks the family up exactly among the installed fonts; no fallback.
-GpStatus GdipCreateFontFamilyFromName(const char16_t *name, GpFontCollection *collection,
-                                      GpFontFamily **family);
-GpStatus GdipDeleteFontFamily(GpFontFamily *family);
-GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language, GpStringFormat **format);
-GpStatus GdipSetStringFormatAlign(GpStringFormat *format, qint32 align);
-GpStatus GdipDeleteStringFormat(GpStringFormat *format);
+gdi::GpStatus GdipCreateFontFamilyFromName(const char16_t *name, gdi::GpFontCollection *collection,
+                                           gdi::GpFontFamily **family);
+gdi::GpStatus GdipDeleteFontFamily(gdi::GpFontFamily *family);
+gdi::GpStatus GdipCreateStringFormat(qint32 formatAttributes, quint16 language,
+                                     gdi::GpStringFormat **format);
+gdi::GpStatus GdipSetStringFormatAlign(gdi::GpStringFormat *format, gdi::StringAlignment align);
+gdi::GpStatus GdipDeleteStringFormat(gdi::GpStringFormat *format);
 // length -1 takes the text up to its first NUL.
-GpStatus GdipAddPathStringI(GpPath *path, const char16_t *text, qint32 length,
-                            const GpFontFamily *family, qint32 style, float emSize,
-                            const GpRect *layoutRect, const GpStringFormat *format);
+gdi::GpStatus GdipAddPathStringI(gdi::GpPath *path, const char16_t *text, qint32 length,
+                                 const gdi::GpFontFamily *family, qint32 style, float emSize,
+                                 const gdi::GpRect *layoutRect, const gdi::GpStringFormat *format);
 
 // Objects created and not yet deleted, of every kind together.
 qint64 GdipLiveObjectCount();

@@ -1,5 +1,18 @@
 #include "outlinedstring.h"
 
+using gdi::FillModeAlternate;
+using gdi::GpFontFamily;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpRect;
+using gdi::GpSolidFill;
+using gdi::GpStringFormat;
+using gdi::HDC;
+using gdi::SmoothingModeAntiAlias;
+using gdi::StringAlignmentNear;
+using gdi::UnitPixel;
+
 namespace {
 
 const char16_t *utf16Of(const QString &text)

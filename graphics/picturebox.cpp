@@ -1,21 +1,18 @@
 #include "picturebox.h"
 
+#include "colorref.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+
+using gdi::HDC;
 
 namespace {
 
 // Opaque pixels, in the layout the window system's backing store uses, so showing the image
 // is a plain copy.
 constexpr QImage::Format imageFormat = QImage::Format_RGB32;
-
-QRgb rgbOf(qint32 colorref)
-{
-    const auto c = static_cast<quint32>(colorref);
-    return qRgb(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
-                static_cast<int>((c >> 16) & 0xFFu));
-}
 
 } // namespace
 
@@ -25,7 +22,7 @@ PictureBox::PictureBox(QWidget *parent)
     // paintEvent covers every exposed pixel from the image; no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_image = QImage(size(), imageFormat);
-    m_image.fill(rgbOf(m_backColor));
+    m_image.fill(OpaqueArgb(m_backColor));
 }
 
 void PictureBox::setBackColor(qint32 colour)
@@ -48,7 +45,7 @@ const QImage &PictureBox::image() const
 void PictureBox::clear()
 {
     followSize();
-    m_image.fill(rgbOf(m_backColor));
+    m_image.fill(OpaqueArgb(m_backColor));
 }
 
 void PictureBox::refresh()
@@ -83,7 +80,7 @@ void PictureBox::followSize() const
         return;
     // What was drawn stays where it was; new area shows the ground colour.
     QImage resized(newSize, imageFormat);
-    resized.fill(rgbOf(m_backColor));
+    resized.fill(OpaqueArgb(m_backColor));
     if (!m_image.isNull() && !resized.isNull()) {
         QPainter painter(&resized);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -24,7 +24,7 @@ public:
     void refresh();
     void refresh(const QRect &region);
 
-    HDC hdc();
+    gdi::HDC hdc();
     const QImage &image() const;
 
 protected:

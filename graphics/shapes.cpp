@@ -8,6 +8,15 @@
 #include <array>
 #include <optional>
 
+using gdi::FillModeWinding;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpSolidFill;
+using gdi::HDC;
+using gdi::SmoothingModeAntiAlias;
+using gdi::UnitPixel;
+
 namespace {
 
 constexpr char16_t lineWidthMessage[] = u"参数无效。粗细应大于0。";
@@ -110,12 +119,6 @@ std::optional<RoundRectGeometry> roundRectGeometry(qint32 x, qint32 y, qint32 wi
 
 } // namespace
 
-qint32 ColorToArgb(qint32 colour)
-{
-    const auto c = static_cast<quint32>(colour);
-    return static_cast<qint32>(((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu));
-}
-
 bool DrawLine(HDC hdc, float x1, float y1, float x2, float y2, qint32 width, quint32 colour)
 {
     if (width <= 0) {
@@ -138,7 +141,7 @@ bool DrawLine(HDC hdc, float x1, float y1, float x2, float y2, qint32 width, qui
 }
 
 bool DrawBox(HDC hdc, float x, float y, float w, float h, quint32 fillColour, quint32 lineColour,
-             qint32 shape, qint32 style, qint32 lineWidth)
+             BoxShape shape, ShapeStyle style, qint32 lineWidth)
 {
     if (!(w > 0 && h > 0)) {
         ShowMessageBox(text(boxSizeMessage), MessageStyle::Critical, text(boxSizeCaption));
@@ -155,9 +158,9 @@ bool DrawBox(HDC hdc, float x, float y, float w, float h, quint32 fillColour, qu
     GpPen *pen = pixelPen(lineColour, lineWidth);
     GpSolidFill *brush = solidFill(fillColour);
 
-    const bool fill = style == 1 || style == 2;
-    const bool outline = style == 0 || style == 2;
-    if (shape == 0) {
+    const bool fill = style == ShapeStyle::Fill || style == ShapeStyle::FillAndOutline;
+    const bool outline = style == ShapeStyle::Outline || style == ShapeStyle::FillAndOutline;
+    if (shape == BoxShape::Rectangle) {
         if (fill)
             GdipFillRectangleI(graphics, AsBrush(brush), *ix, *iy, *iw, *ih);
         if (outline)
@@ -177,7 +180,7 @@ bool DrawBox(HDC hdc, float x, float y, float w, float h, quint32 fillColour, qu
 }
 
 bool DrawRoundRect(HDC hdc, qint32 x, qint32 y, qint32 width, qint32 height, qint32 roundSize,
-                   quint32 fillColour, quint32 lineColour, qint32 style, qint32 lineWidth)
+                   quint32 fillColour, quint32 lineColour, ShapeStyle style, qint32 lineWidth)
 {
     if (width <= 0) {
         ShowMessageBox(text(roundRectWidthMessage), MessageStyle::Critical, text(roundRectCaption));
@@ -222,9 +225,9 @@ bool DrawRoundRect(HDC hdc, qint32 x, qint32 y, qint32 width, qint32 height, qin
 
     GpPen *pen = pixelPen(lineColour, lineWidth);
     GpSolidFill *brush = solidFill(fillColour);
-    if (style == 0 || style == 2)
+    if (style == ShapeStyle::Outline || style == ShapeStyle::FillAndOutline)
         GdipDrawPath(graphics, pen, outlinePath);
-    if (style == 1 || style == 2)
+    if (style == ShapeStyle::Fill || style == ShapeStyle::FillAndOutline)
         GdipFillPath(graphics, AsBrush(brush), outlinePath);
 
     GdipResetClip(graphics);

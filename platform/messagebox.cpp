@@ -4,15 +4,18 @@
 
 namespace {
 
+constexpr qint32 ButtonMask = 0x0F;
+constexpr qint32 IconMask = 0x70;
+
 MessageBoxHandler &handlerSlot()
 {
     static MessageBoxHandler handler;
     return handler;
 }
 
-MessageIcon iconOf(qint32 style)
+MessageIcon iconOf(MessageStyle style)
 {
-    switch (style & 0x70) {
+    switch (static_cast<MessageStyle>(static_cast<qint32>(style) & IconMask)) {
     case MessageStyle::Critical:
         return MessageIcon::Critical;
     case MessageStyle::Question:
@@ -21,9 +24,10 @@ MessageIcon iconOf(qint32 style)
         return MessageIcon::Exclamation;
     case MessageStyle::Information:
         return MessageIcon::Information;
-    default:
-        return MessageIcon::None;
+    case MessageStyle::OkOnly:
+        break;
     }
+    return MessageIcon::None;
 }
 
 QMessageBox::Icon qtIcon(MessageIcon icon)
@@ -45,11 +49,11 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
 
 } // namespace
 
-void ShowMessageBox(const QString &text, qint32 style, const QString &caption)
+void ShowMessageBox(const QString &text, MessageStyle style, const QString &caption)
 {
     MessageBoxRequest request;
     request.icon = iconOf(style);
-    request.buttons = style & 0x0F;
+    request.buttons = static_cast<MessageStyle>(static_cast<qint32>(style) & ButtonMask);
     request.caption = caption.isEmpty() ? QString::fromUtf16(ApplicationTitle) : caption;
     request.text = text;
 

@@ -10,21 +10,22 @@
 
 inline constexpr char16_t ApplicationTitle[] = u"Tidewell";
 
-namespace MessageStyle {
 // The style word: buttons in the low bits, the icon in bits 4 to 6.
-inline constexpr qint32 OkOnly = 0;
-inline constexpr qint32 Critical = 16;
-inline constexpr qint32 Question = 32;
-inline constexpr qint32 Exclamation = 48;
-inline constexpr qint32 Information = 64;
-} // namespace MessageStyle
+enum class MessageStyle : qint32 {
+    OkOnly = 0,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+};
 
 enum class MessageIcon { None, Critical, Question, Exclamation, Information };
 
 struct MessageBoxRequest
 {
     MessageIcon icon = MessageIcon::None;
-    qint32 buttons = MessageStyle::OkOnly;
+    // The button bits of the style word.
+    MessageStyle buttons = MessageStyle::OkOnly;
     QString caption;
     QString text;
 };
@@ -33,7 +34,7 @@ using MessageBoxHandler = std::function<void(const MessageBoxRequest &)>;
 
 // Shows text modally and returns once it is dismissed. An empty caption means the
 // application's title.
-void ShowMessageBox(const QString &text, qint32 style = MessageStyle::OkOnly,
+void ShowMessageBox(const QString &text, MessageStyle style = MessageStyle::OkOnly,
                     const QString &caption = QString());
 
 // Replaces the dialog by handler; an empty handler puts the real dialog back.

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+using gdi::GdiplusStartupInput;
+using gdi::HDC;
+using gdi::Ok;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,14 +45,15 @@ Recipe line(float x1, float y1, float x2, float y2, qint32 width, quint32 ink = 
 Recipe fill(float x, float y, float w, float h, qint32 shape, quint32 colour = InkNormal)
 {
     return [=](HDC hdc) {
-        QVERIFY(DrawBox(hdc, x, y, w, h, colour, 0, shape, 1, 1));
+        QVERIFY(DrawBox(hdc, x, y, w, h, colour, 0, BoxShape(shape), ShapeStyle::Fill, 1));
     };
 }
 
 Recipe outline(float x, float y, float w, float h, qint32 shape, qint32 width)
 {
     return [=](HDC hdc) {
-        QVERIFY(DrawBox(hdc, x, y, w, h, 0, InkNormal, shape, 0, width));
+        QVERIFY(DrawBox(hdc, x, y, w, h, 0, InkNormal, BoxShape(shape), ShapeStyle::Outline,
+                        width));
     };
 }
 

@@ -12,6 +12,10 @@
 
 #include <memory>
 
+using gdi::GpGraphics;
+using gdi::GpStatus;
+using gdi::Ok;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -535,13 +539,16 @@ void tst_sGraphicsButton::faces()
     const float box = static_cast<float>(side - 2);
     switch (face) {
     case Face::Rectangle:
-        QVERIFY(DrawBox(&expected, 1, 1, box, box, colour, 0, 0, 1, 1));
+        QVERIFY(DrawBox(&expected, 1, 1, box, box, colour, 0, BoxShape::Rectangle, ShapeStyle::Fill,
+                        1));
         break;
     case Face::Ellipse:
-        QVERIFY(DrawBox(&expected, 1, 1, box, box, colour, 0, 1, 1, 1));
+        QVERIFY(DrawBox(&expected, 1, 1, box, box, colour, 0, BoxShape::Ellipse, ShapeStyle::Fill,
+                        1));
         break;
     case Face::RoundedRectangle:
-        QVERIFY(DrawRoundRect(&expected, 1, 1, side - 2, side - 2, radius, colour, 0, 1, 1));
+        QVERIFY(DrawRoundRect(&expected, 1, 1, side - 2, side - 2, radius, colour, 0,
+                              ShapeStyle::Fill, 1));
         break;
     case Face::None:
         break;

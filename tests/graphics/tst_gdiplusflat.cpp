@@ -11,6 +11,30 @@
 
 #include <limits>
 
+using gdi::FillMode;
+using gdi::FillModeAlternate;
+using gdi::FillModeWinding;
+using gdi::FontFamilyNotFound;
+using gdi::GdiplusNotInitialized;
+using gdi::GdiplusStartupInput;
+using gdi::GpFontFamily;
+using gdi::GpGraphics;
+using gdi::GpPath;
+using gdi::GpPen;
+using gdi::GpRect;
+using gdi::GpSolidFill;
+using gdi::GpStatus;
+using gdi::GpStringFormat;
+using gdi::InvalidParameter;
+using gdi::NotImplemented;
+using gdi::Ok;
+using gdi::SmoothingModeAntiAlias;
+using gdi::StringAlignment;
+using gdi::StringAlignmentNear;
+using gdi::Unit;
+using gdi::UnitPixel;
+using gdi::UnsupportedGdiplusVersion;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,11 +145,11 @@ void TestGdiplusFlat::programWideStartup()
 {
     GdiplusShutdown(m_token);
     QCOMPARE(GdipToken, 0u);
-    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, 16, u"unused"_s), qint32(Ok));
+    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, MessageStyle::Critical, u"unused"_s), qint32(Ok));
     const quint32 token = GdipToken;
     QVERIFY(token != 0);
     // Running already: nothing new is started.
-    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, 16, u"unused"_s), qint32(Ok));
+    QCOMPARE(InitGDIPlus(true, true, u"unused"_s, MessageStyle::Critical, u"unused"_s), qint32(Ok));
     QCOMPARE(GdipToken, token);
 
     QImage image = surface(4, 4, ground);
@@ -202,7 +226,7 @@ void TestGdiplusFlat::objectsAreCounted()
     QCOMPARE(GdipDeleteFontFamily(nullptr), InvalidParameter);
     QCOMPARE(GdipLiveObjectCount(), 0);
     // A pen in any unit but pixels is not made.
-    QCOMPARE(GdipCreatePen1(ink, 2, 3, &pen), NotImplemented);
+    QCOMPARE(GdipCreatePen1(ink, 2, Unit(3), &pen), NotImplemented);
     QCOMPARE(pen, nullptr);
     QCOMPARE(GdipLiveObjectCount(), 0);
 }
@@ -290,7 +314,7 @@ void TestGdiplusFlat::connectJoinsFigures()
 void TestGdiplusFlat::fillModes()
 {
     // A square wound twice the same way: winding fills its middle, alternate leaves it empty.
-    for (const qint32 mode : {FillModeWinding, FillModeAlternate}) {
+    for (const FillMode mode : {FillModeWinding, FillModeAlternate}) {
         GpPath *path = nullptr;
         QCOMPARE(GdipCreatePath(mode, &path), Ok);
         for (int round = 0; round < 2; ++round) {
@@ -302,7 +326,7 @@ void TestGdiplusFlat::fillModes()
         QCOMPARE(pixelAt(image, 15, 15), mode == FillModeWinding ? ink : ground);
     }
     GpPath *path = nullptr;
-    QCOMPARE(GdipCreatePath(2, &path), InvalidParameter);
+    QCOMPARE(GdipCreatePath(FillMode(2), &path), InvalidParameter);
     QCOMPARE(path, nullptr);
 }
 
@@ -348,7 +372,7 @@ void TestGdiplusFlat::stringFormatKnowsOnlyNearAlignment()
     QCOMPARE(format, nullptr);
     QCOMPARE(GdipCreateStringFormat(0, 0, &format), Ok);
     QCOMPARE(GdipSetStringFormatAlign(format, StringAlignmentNear), Ok);
-    QCOMPARE(GdipSetStringFormatAlign(format, 1), NotImplemented);
+    QCOMPARE(GdipSetStringFormatAlign(format, StringAlignment(1)), NotImplemented);
     GdipDeleteStringFormat(format);
 }
 

@@ -10,6 +10,10 @@
 
 #include <cstdio>
 
+using gdi::GdiplusStartupInput;
+using gdi::GenericError;
+using gdi::UnsupportedGdiplusVersion;
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,7 +27,7 @@ int runChild()
 {
     SetMessageBoxHandler([](const MessageBoxRequest &request) {
         const QByteArray line = (u"message|%1|%2|%3|%4\n"_s.arg(int(request.icon))
-                                         .arg(request.buttons)
+                                         .arg(int(request.buttons))
                                          .arg(request.caption, request.text))
                                         .toUtf8();
         std::fputs(line.constData(), stdout);

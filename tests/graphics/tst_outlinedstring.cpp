@@ -11,6 +11,9 @@
 #include <limits>
 #include <memory>
 
+using gdi::GdiplusStartupInput;
+using gdi::Ok;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -5,6 +5,9 @@
 #include <QPaintEvent>
 #include <QtTest>
 
+using gdi::GdiplusStartupInput;
+using gdi::Ok;
+
 namespace {
 
 // Records the regions of the paint events that reach a widget.
@@ -115,7 +118,8 @@ void TestPictureBox::drawingLandsInTheImageAndIsShown()
     box.resize(37, 37);
     box.setBackColor(0x00FFCC33);
     box.clear();
-    QVERIFY(DrawBox(box.hdc(), 1, 1, 35, 35, 0xFFFFFFFF, 0, 1, 1, 1));
+    QVERIFY(DrawBox(box.hdc(), 1, 1, 35, 35, 0xFFFFFFFF, 0, BoxShape::Ellipse, ShapeStyle::Fill,
+                    1));
     box.refresh();
     QCOMPARE(box.image().pixel(18, 18), QRgb(0xFFFFFFFF));
     QCOMPARE(box.image().pixel(0, 0), QRgb(0xFF33CCFF));
@@ -155,7 +159,8 @@ void TestPictureBox::resizeKeepsThePicture()
     box.resize(20, 20);
     box.setBackColor(0x00FFCC33);
     box.clear();
-    QVERIFY(DrawBox(box.hdc(), 2, 2, 4, 4, 0xFFFFFFFF, 0, 0, 1, 1));
+    QVERIFY(DrawBox(box.hdc(), 2, 2, 4, 4, 0xFFFFFFFF, 0, BoxShape::Rectangle, ShapeStyle::Fill,
+                    1));
     box.setBackColor(0x00000000);
     box.resize(30, 25);
     QCOMPARE(box.image().pixel(3, 3), QRgb(0xFFFFFFFF));

@@ -1,5 +1,6 @@
 #include "surfacecheck.h"
 
+#include <colorref.h>
 #include <gdiplusflat.h>
 #include <shapes.h>
 
@@ -8,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+
+using gdi::GdiplusStartupInput;
+using gdi::Ok;
 
 using namespace Qt::StringLiterals;
 
@@ -249,7 +253,7 @@ void TestShapes::boxRectangleStyles()
     QFETCH(QRgb, edgeInside);
     QFETCH(QRgb, nextInside);
     QImage image = surface(30, 30, ground);
-    QVERIFY(DrawBox(&image, 5, 5, 20, 12, fill, line, 0, style, 2));
+    QVERIFY(DrawBox(&image, 5, 5, 20, 12, fill, line, BoxShape::Rectangle, ShapeStyle(style), 2));
     QCOMPARE(pixelAt(image, 15, 11), middle);
     QCOMPARE(pixelAt(image, 4, 11), edgeOutside);
     QCOMPARE(pixelAt(image, 5, 11), edgeInside);
@@ -276,7 +280,7 @@ void TestShapes::boxEllipseForEveryOtherShape()
 {
     QFETCH(qint32, shape);
     QImage ellipse = surface(30, 30, ground);
-    QVERIFY(DrawBox(&ellipse, 5, 5, 20, 12, fill, line, shape, 1, 1));
+    QVERIFY(DrawBox(&ellipse, 5, 5, 20, 12, fill, line, BoxShape(shape), ShapeStyle::Fill, 1));
     QCOMPARE(pixelAt(ellipse, 15, 11), QRgb(fill));
     QCOMPARE(pixelAt(ellipse, 5, 5), ground);
     QCOMPARE(pixelAt(ellipse, 24, 16), ground);
@@ -284,7 +288,7 @@ void TestShapes::boxEllipseForEveryOtherShape()
     QVERIFY(countBlended(ellipse, ground, fill) > 0);
 
     QImage reference = surface(30, 30, ground);
-    QVERIFY(DrawBox(&reference, 5, 5, 20, 12, fill, line, 1, 1, 1));
+    QVERIFY(DrawBox(&reference, 5, 5, 20, 12, fill, line, BoxShape::Ellipse, ShapeStyle::Fill, 1));
     QVERIFY(ellipse == reference);
 }
 
@@ -292,7 +296,7 @@ void TestShapes::boxCircleOf18()
 {
     // On a 36-pixel surface the circle's centre is the surface's centre.
     QImage image = surface(36, 36, ground);
-    QVERIFY(DrawBox(&image, 9, 9, 18, 18, fill, line, 1, 1, 1));
+    QVERIFY(DrawBox(&image, 9, 9, 18, 18, fill, line, BoxShape::Ellipse, ShapeStyle::Fill, 1));
     QCOMPARE(inkBounds(image, ground), QRect(9, 9, 18, 18));
     // A circle: symmetric left to right, top to bottom and across the diagonal, but for the
     // rounding of edge coverage.
@@ -313,7 +317,7 @@ void TestShapes::boxCircleOf18()
 void TestShapes::boxEllipseOutline()
 {
     QImage ring = surface(37, 37, ground);
-    QVERIFY(DrawBox(&ring, 9, 9, 18, 18, 0, line, 1, 0, 2));
+    QVERIFY(DrawBox(&ring, 9, 9, 18, 18, 0, line, BoxShape::Ellipse, ShapeStyle::Outline, 2));
     // The 2-pixel pen is centred on the circle: columns 8 and 9 at its leftmost point.
     QCOMPARE(pixelAt(ring, 18, 18), ground);
     QVERIFY(qRed(pixelAt(ring, 8, 18)) > 200);
@@ -323,7 +327,8 @@ void TestShapes::boxEllipseOutline()
     QCOMPARE(inkBounds(ring, ground), QRect(8, 8, 20, 20));
 
     QImage filledRing = surface(37, 37, ground);
-    QVERIFY(DrawBox(&filledRing, 9, 9, 18, 18, fill, line, 1, 2, 2));
+    QVERIFY(DrawBox(&filledRing, 9, 9, 18, 18, fill, line, BoxShape::Ellipse,
+                    ShapeStyle::FillAndOutline, 2));
     QCOMPARE(pixelAt(filledRing, 18, 18), QRgb(fill));
     QVERIFY(qRed(pixelAt(filledRing, 8, 18)) > 200 && qBlue(pixelAt(filledRing, 8, 18)) < 50);
 }
@@ -332,7 +337,8 @@ void TestShapes::boxRoundsItsBox()
 {
     QImage image = surface(30, 30, ground);
     // 10.5 to 10, 11.5 to 12, 5.5 to 6, 4.5 to 4.
-    QVERIFY(DrawBox(&image, 10.5f, 11.5f, 5.5f, 4.5f, fill, line, 0, 1, 1));
+    QVERIFY(DrawBox(&image, 10.5f, 11.5f, 5.5f, 4.5f, fill, line, BoxShape::Rectangle,
+                    ShapeStyle::Fill, 1));
     QCOMPARE(inkBounds(image, ground), QRect(10, 12, 6, 4));
     QCOMPARE(countPixels(image, fill), 24);
 }
@@ -356,7 +362,7 @@ void TestShapes::boxSizeMessage()
     for (const qint32 style : {0, 1, 2}) {
         m_messages->clear();
         QImage image = surface(30, 30, ground);
-        QVERIFY(DrawBox(&image, 5, 5, w, h, fill, line, 0, style, 1));
+        QVERIFY(DrawBox(&image, 5, 5, w, h, fill, line, BoxShape::Rectangle, ShapeStyle(style), 1));
         QCOMPARE(m_messages->requests().size(), 1);
         const MessageBoxRequest request = m_messages->requests().first();
         QCOMPARE(request.text, u"参数错误！"_s);
@@ -371,7 +377,7 @@ void TestShapes::boxOfWidthBelowHalfPassesTheCheck()
 {
     QImage image = surface(30, 30, ground);
     // 0.3 is above 0, so no message; it rounds to a box 0 wide, which covers nothing.
-    QVERIFY(DrawBox(&image, 5, 5, 0.3f, 10, fill, line, 0, 1, 1));
+    QVERIFY(DrawBox(&image, 5, 5, 0.3f, 10, fill, line, BoxShape::Rectangle, ShapeStyle::Fill, 1));
     QVERIFY(m_messages->requests().isEmpty());
     QCOMPARE(inkBounds(image, ground), QRect());
 }
@@ -391,7 +397,8 @@ void TestShapes::boxValueThatDoesNotFit()
     QFETCH(float, x);
     QFETCH(float, w);
     QImage image = surface(30, 30, ground);
-    QVERIFY(!DrawBox(&image, x, 5, w, 10, fill, line, 0, 2, 1));
+    QVERIFY(!DrawBox(&image, x, 5, w, 10, fill, line, BoxShape::Rectangle,
+                     ShapeStyle::FillAndOutline, 1));
     QCOMPARE(inkBounds(image, ground), QRect());
     QVERIFY(m_messages->requests().isEmpty());
 }
@@ -400,15 +407,16 @@ void TestShapes::boxWithHugePenEnds()
 {
     // The line width goes to the pen untested; an absurd one must still just draw.
     QImage image = surface(37, 37, ground);
-    QVERIFY(DrawBox(&image, 9, 9, 18, 18, 0, line, 1, 0, intMax));
-    QVERIFY(DrawBox(&image, 9, 9, 18, 18, 0, line, 0, 0, intMax));
+    QVERIFY(DrawBox(&image, 9, 9, 18, 18, 0, line, BoxShape::Ellipse, ShapeStyle::Outline, intMax));
+    QVERIFY(DrawBox(&image, 9, 9, 18, 18, 0, line, BoxShape::Rectangle, ShapeStyle::Outline,
+                    intMax));
     QCOMPARE(countPixels(image, line), 37 * 37);
 }
 
 void TestShapes::roundRectFillsItsArea()
 {
     QImage image = surface(37, 37, ground);
-    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 10, fill, 0, 1, 1));
+    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 10, fill, 0, ShapeStyle::Fill, 1));
     QVERIFY(m_messages->requests().isEmpty());
     QCOMPARE(inkBounds(image, ground), QRect(1, 1, 35, 35));
     // The straight parts of the edges are whole pixels: x and y from 1 to 36.
@@ -458,7 +466,7 @@ void TestShapes::roundRectStyles()
     QFETCH(QRgb, edge);
     QFETCH(QRgb, inside);
     QImage image = surface(37, 37, ground);
-    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 10, fill, line, style, 2));
+    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 10, fill, line, ShapeStyle(style), 2));
     QCOMPARE(pixelAt(image, 18, 18), middle);
     QCOMPARE(pixelAt(image, 0, 18), outside);
     QCOMPARE(pixelAt(image, 1, 18), edge);
@@ -500,7 +508,8 @@ void TestShapes::roundRectMessages()
     QFETCH(qint32, roundSize);
     QFETCH(QString, message);
     QImage image = surface(40, 40, ground);
-    QVERIFY(DrawRoundRect(&image, 1, 1, width, height, roundSize, fill, line, 2, 1));
+    QVERIFY(DrawRoundRect(&image, 1, 1, width, height, roundSize, fill, line,
+                          ShapeStyle::FillAndOutline, 1));
     if (message.isEmpty()) {
         QVERIFY(m_messages->requests().isEmpty());
         QVERIFY(!inkBounds(image, ground).isEmpty());
@@ -518,9 +527,9 @@ void TestShapes::roundRectMessages()
 void TestShapes::roundRectOfHalfRadiusIsCircleLike()
 {
     QImage round = surface(38, 38, ground);
-    QVERIFY(DrawRoundRect(&round, 1, 1, 36, 36, 18, fill, 0, 1, 1));
+    QVERIFY(DrawRoundRect(&round, 1, 1, 36, 36, 18, fill, 0, ShapeStyle::Fill, 1));
     QImage circle = surface(38, 38, ground);
-    QVERIFY(DrawBox(&circle, 1, 1, 36, 36, fill, 0, 1, 1, 1));
+    QVERIFY(DrawBox(&circle, 1, 1, 36, 36, fill, 0, BoxShape::Ellipse, ShapeStyle::Fill, 1));
     QCOMPARE(inkBounds(round, ground), QRect(1, 1, 36, 36));
     const int worst = maxDifference(round, circle);
     QVERIFY2(worst <= 16, qPrintable(QString::number(worst)));
@@ -529,7 +538,7 @@ void TestShapes::roundRectOfHalfRadiusIsCircleLike()
 void TestShapes::roundRectOfRadiusZeroIsARectangle()
 {
     QImage image = surface(37, 37, ground);
-    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 0, fill, 0, 1, 1));
+    QVERIFY(DrawRoundRect(&image, 1, 1, 35, 35, 0, fill, 0, ShapeStyle::Fill, 1));
     QCOMPARE(inkBounds(image, ground), QRect(1, 1, 35, 35));
     QCOMPARE(countPixels(image, fill), 35 * 35);
 }
@@ -547,11 +556,12 @@ void TestShapes::roundRectSumThatDoesNotFit()
     QFETCH(qint32, x);
     QFETCH(qint32, y);
     QImage image = surface(37, 37, ground);
-    QVERIFY(!DrawRoundRect(&image, x, y, 35, 35, 10, fill, line, 2, 1));
+    QVERIFY(!DrawRoundRect(&image, x, y, 35, 35, 10, fill, line, ShapeStyle::FillAndOutline, 1));
     QCOMPARE(inkBounds(image, ground), QRect());
     QVERIFY(m_messages->requests().isEmpty());
     // The largest box that still fits is drawn.
-    QVERIFY(DrawRoundRect(&image, intMax - 35, intMax - 35, 35, 35, 10, fill, line, 2, 1));
+    QVERIFY(DrawRoundRect(&image, intMax - 35, intMax - 35, 35, 35, 10, fill, line,
+                          ShapeStyle::FillAndOutline, 1));
 }
 
 QTEST_MAIN(TestShapes)
