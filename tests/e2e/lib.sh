@@ -94,9 +94,10 @@ trap e2e_cleanup EXIT
 # --- windows -----------------------------------------------------------------------------------
 
 # e2e_wait_window --class REGEX | --classname REGEX | --name REGEX | --pid PID [TIMEOUT]
-# Prints the id of the first visible window that matches, once there is one (default 10 s).
+# Prints the id of the first visible window that matches, once there is one (default 30 s:
+# a loaded two-core machine can take many seconds to start and map a client).
 e2e_wait_window() {
-    local how=$1 what=$2 timeout=${3:-10} ids
+    local how=$1 what=$2 timeout=${3:-30} ids
     ids=$(timeout "$timeout" xdotool search --sync --onlyvisible "$how" "$what" 2>/dev/null) || {
         echo "e2e_wait_window: no window with $how $what after ${timeout}s" >&2
         return 1
