@@ -18,9 +18,8 @@ box_bottom=$((box_top + box_height - 1))
 e2e_start "$program"
 e2e_pointer_away
 
-# shellcheck disable=SC2046
-set -- $(xwininfo -id "$E2E_WIN" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ {
-    y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+# shellcheck disable=SC2046 # four numbers
+set -- $(e2e_geometry "$E2E_WIN")
 e2e_check "the window covers the screen (at $1,$2, $3 x $4)" \
     test "$1 $2 $3 $4" = "0 0 $E2E_WIDTH $E2E_HEIGHT"
 
