@@ -17,8 +17,8 @@ build=$(cd "$1" && pwd)
 runs=${2:-20}
 minutes=${3:-1}
 program=$build/app/tidewell
-# shellcheck source=../tests/e2e/mainwindow_lib.sh
-. "$here/../tests/e2e/mainwindow_lib.sh"
+# shellcheck source=../tests/e2e/lib.sh
+. "$here/../tests/e2e/lib.sh"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 hwm_kib() { awk '/^VmHWM/ { print $2 }' "/proc/$1/status"; }
@@ -38,7 +38,7 @@ cpu_stat() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $
 cpu_over() {
     local pid=$1 seconds=$2 stat0 stat1 task i start
     local -A first last
-    start=$(mw_now)
+    start=$(e2e_now)
     stat0=$(cpu_stat "$pid")
     for ((i = 0; i <= seconds; i++)); do
         for task in /proc/"$pid"/task/*; do
@@ -54,60 +54,60 @@ cpu_over() {
         ns=$((ns + last[$task] - first[$task]))
     done
     # A thread first seen after the start: its time before its first sample is not counted.
-    echo "$(mw_calc "$stat1 - $stat0") $(mw_calc "$ns / 1e9") $(mw_calc "$(mw_now) - $start")"
+    echo "$(e2e_calc "$stat1 - $stat0") $(e2e_calc "$ns / 1e9") $(e2e_calc "$(e2e_now) - $start")"
 }
 # cpu_report WHAT PID MINUTES
 cpu_report() {
     local stat sched elapsed
-    read -r stat sched elapsed <<<"$(cpu_over "$2" "$(mw_calc "int(60 * $3)")")"
-    echo "$1 for $elapsed s: $(mw_calc "60 * $stat / $elapsed") CPU s a minute (stat)," \
-        "$(mw_calc "60 * $sched / $elapsed") (schedstat)"
+    read -r stat sched elapsed <<<"$(cpu_over "$2" "$(e2e_calc "int(60 * $3)")")"
+    echo "$1 for $elapsed s: $(e2e_calc "60 * $stat / $elapsed") CPU s a minute (stat)," \
+        "$(e2e_calc "60 * $sched / $elapsed") (schedstat)"
 }
 
 echo "machine: $(nproc) cores, $(awk '/^model name/ { $1 = $2 = $3 = ""; print; exit }' /proc/cpuinfo)," \
     "load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # --- a white pixel of the time, from one start ---------------------------------------------------
-mw_start "$program"
-mw_pointer_away
-mw_shot "$MW_SCRATCH/screen.png"
-mw_stop
-white=$(convert "$MW_SCRATCH/screen.png" -crop 1920x1+0+400 +repage txt:- \
+e2e_start "$program"
+e2e_pointer_away
+e2e_shot "$E2E_SCRATCH/screen.png"
+e2e_stop_program
+white=$(convert "$E2E_SCRATCH/screen.png" -crop "${E2E_WIDTH}x1+0+400" +repage txt:- \
     | awk -F'[,:]' '/#FFFFFF/ { print $1; exit }')
-[ -n "$white" ] || mw_abort "no white pixel in row 400"
-echo "probes: ground at 3,1076; the white of the time at $white,400"
+[ -n "$white" ] || e2e_abort "no white pixel in row 400"
+echo "probes: ground at ${E2E_GROUND_POINT[0]},${E2E_GROUND_POINT[1]}; the white of the time at $white,400"
 
 # --- exec to first frame -------------------------------------------------------------------------
-: >"$MW_SCRATCH/ground" && : >"$MW_SCRATCH/text"
+: >"$E2E_SCRATCH/ground" && : >"$E2E_SCRATCH/text"
 for ((run = 1; run <= runs; run++)); do
-    out=$("$build/bench/firstframe" 3 1076 33ccff "$white" 400 ffffff -- "$program") ||
+    out=$("$build/bench/firstframe" "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" "$white" 400 ffffff -- "$program") ||
         echo "run $run: $out"
-    ground=$(echo "$out" | awk '/33ccff/ { print $3 }')
+    ground=$(echo "$out" | awk -v c="$E2E_GROUND" '$0 ~ c { print $3 }')
     text=$(echo "$out" | awk '/ffffff/ { print $3 }')
     echo "run $run: ground $ground ms, time $text ms"
     [ "$run" -gt 1 ] || { first_ground=$ground first_text=$text; continue; }
-    echo "$ground" >>"$MW_SCRATCH/ground"
-    echo "$text" >>"$MW_SCRATCH/text"
+    echo "$ground" >>"$E2E_SCRATCH/ground"
+    echo "$text" >>"$E2E_SCRATCH/text"
 done
 echo "first frame, first start: ground $first_ground ms, time $first_text ms"
-echo "first frame, median of starts 2 to $runs: ground $(median <"$MW_SCRATCH/ground") ms," \
-    "time $(median <"$MW_SCRATCH/text") ms"
+echo "first frame, median of starts 2 to $runs: ground $(median <"$E2E_SCRATCH/ground") ms," \
+    "time $(median <"$E2E_SCRATCH/text") ms"
 
 # --- memory and CPU ------------------------------------------------------------------------------
-mw_start "$program"
-mw_pointer_away
+e2e_start "$program"
+e2e_pointer_away
 sleep 2
-echo "after start-up: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
+echo "after start-up: VmHWM $(hwm_kib "$E2E_PROGRAM_PID") KiB, $(rss_kib "$E2E_PROGRAM_PID")"
 # A count long enough to run throughout.
-mw_set_preset 01 00
-mw_click_button 3
-mw_leave_button 3
+e2e_set_preset 01 00
+e2e_click_button 3
+e2e_leave_button 3
 sleep 1.5
-cpu_report "counting down" "$MW_PID" "$minutes"
-echo "after counting down: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
-mw_click_button 3
-mw_leave_button 3
+cpu_report "counting down" "$E2E_PROGRAM_PID" "$minutes"
+echo "after counting down: VmHWM $(hwm_kib "$E2E_PROGRAM_PID") KiB, $(rss_kib "$E2E_PROGRAM_PID")"
+e2e_click_button 3
+e2e_leave_button 3
 sleep 1.5
-cpu_report "stopped" "$MW_PID" "$minutes"
-echo "at the end: VmHWM $(hwm_kib "$MW_PID") KiB, $(rss_kib "$MW_PID")"
-mw_stop
+cpu_report "stopped" "$E2E_PROGRAM_PID" "$minutes"
+echo "at the end: VmHWM $(hwm_kib "$E2E_PROGRAM_PID") KiB, $(rss_kib "$E2E_PROGRAM_PID")"
+e2e_stop_program

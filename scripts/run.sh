@@ -4,5 +4,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-deps.sh"
 (cd "$root" && cmake --preset default >/dev/null)
-cmake --build "$root/build" --target tidewell >/dev/null
+(cd "$root" && cmake --build --preset default --target tidewell >/dev/null)
 exec "$root/build/app/tidewell" "$@"

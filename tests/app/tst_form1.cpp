@@ -96,7 +96,7 @@ void tick(Form1 &form, int count = 1)
 
 } // namespace
 
-class tst_Form1 : public QObject
+class TestForm1 : public QObject
 {
     Q_OBJECT
 
@@ -598,5 +598,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_Form1)
+QTEST_MAIN(TestForm1)
 #include "tst_form1.moc"

@@ -50,7 +50,7 @@ std::optional<QPoint> uncovered(const QImage &before, const QImage &after, const
 
 } // namespace
 
-class tst_PersistentImage : public QObject
+class TestPersistentImage : public QObject
 {
     Q_OBJECT
 
@@ -193,5 +193,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_PersistentImage)
+QTEST_MAIN(TestPersistentImage)
 #include "tst_persistentimage.moc"

@@ -27,7 +27,7 @@ std::function<TextOutlines(const QString &)> layout(qreal pitch, qreal glyphWidt
 
 } // namespace
 
-class tst_TextOutlines : public QObject
+class TestTextOutlines : public QObject
 {
     Q_OBJECT
 
@@ -126,5 +126,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TextOutlines)
+QTEST_MAIN(TestTextOutlines)
 #include "tst_textoutlines.moc"

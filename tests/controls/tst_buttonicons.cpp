@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 // The buttons of both windows as their descriptions store them, on a 45 x 45 control, in both
 // states, against pictures that were checked by eye. Same machine, same rasteriser: exact.
-class tst_ButtonIcons : public QObject
+class TestButtonIcons : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private Q_SLOTS:
     void icons();
 };
 
-void tst_ButtonIcons::icons_data()
+void TestButtonIcons::icons_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("control");
@@ -45,7 +45,7 @@ void tst_ButtonIcons::icons_data()
     row("form2_sGraphicsButton2", form2, u"sGraphicsButton2"_s);
 }
 
-void tst_ButtonIcons::icons()
+void TestButtonIcons::icons()
 {
     QFETCH(QString, form);
     QFETCH(QString, control);
@@ -91,5 +91,5 @@ void tst_ButtonIcons::icons()
     }
 }
 
-QTEST_MAIN(tst_ButtonIcons)
+QTEST_MAIN(TestButtonIcons)
 #include "tst_buttonicons.moc"

@@ -96,7 +96,7 @@ QString iconName(MessageIcon icon)
 
 Q_DECLARE_METATYPE(Recipe)
 
-class tst_DrawingCommand : public QObject
+class TestDrawingCommand : public QObject
 {
     Q_OBJECT
 
@@ -116,7 +116,7 @@ private:
     QStringList m_messages;
 };
 
-void tst_DrawingCommand::initTestCase()
+void TestDrawingCommand::initTestCase()
 {
     const GdiplusStartupInput input;
     QCOMPARE(GdiplusStartup(&m_token, &input, nullptr), Ok);
@@ -125,18 +125,18 @@ void tst_DrawingCommand::initTestCase()
     });
 }
 
-void tst_DrawingCommand::cleanupTestCase()
+void TestDrawingCommand::cleanupTestCase()
 {
     SetMessageBoxHandler({});
     GdiplusShutdown(m_token);
 }
 
-void tst_DrawingCommand::init()
+void TestDrawingCommand::init()
 {
     m_messages.clear();
 }
 
-void tst_DrawingCommand::commands_data()
+void TestDrawingCommand::commands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<Recipe>("expected");
@@ -245,7 +245,7 @@ void tst_DrawingCommand::commands_data()
     QTest::newRow("text missing a field") << u"OK,DejaVu Sans,12,1,0"_s << nothing << QStringList();
 }
 
-void tst_DrawingCommand::commands()
+void TestDrawingCommand::commands()
 {
     QFETCH(QString, command);
     QFETCH(Recipe, expected);
@@ -267,7 +267,7 @@ void tst_DrawingCommand::commands()
     QCOMPARE(actual, reference);
 }
 
-void tst_DrawingCommand::colours_data()
+void TestDrawingCommand::colours_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("hovered");
@@ -283,7 +283,7 @@ void tst_DrawingCommand::colours_data()
 }
 
 // A point well inside what is drawn shows the colour of the state, unblended.
-void tst_DrawingCommand::colours()
+void TestDrawingCommand::colours()
 {
     QFETCH(QString, command);
     QFETCH(bool, hovered);
@@ -294,5 +294,5 @@ void tst_DrawingCommand::colours()
     QCOMPARE(image.pixel(10, 21), expected);
 }
 
-QTEST_MAIN(tst_DrawingCommand)
+QTEST_MAIN(TestDrawingCommand)
 #include "tst_drawingcommand.moc"

@@ -22,7 +22,7 @@ QJsonObject withoutExtents(QJsonObject control)
 
 } // namespace
 
-class tst_FormDescription : public QObject
+class TestFormDescription : public QObject
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private Q_SLOTS:
     void extentsOfAControl();
 };
 
-void tst_FormDescription::controlsOfBothWindows_data()
+void TestFormDescription::controlsOfBothWindows_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("names");
@@ -52,7 +52,7 @@ void tst_FormDescription::controlsOfBothWindows_data()
     QTest::newRow("Form2") << Form2 << QStringList{u"sGraphicsButton1"_s, u"sGraphicsButton2"_s};
 }
 
-void tst_FormDescription::controlsOfBothWindows()
+void TestFormDescription::controlsOfBothWindows()
 {
     QFETCH(QString, path);
     QFETCH(QStringList, names);
@@ -65,7 +65,7 @@ void tst_FormDescription::controlsOfBothWindows()
         QCOMPARE(FormDescription::extentTwips(description.control(name)), QSize(675, 675));
 }
 
-void tst_FormDescription::storedAsTheButtonWritesThem_data()
+void TestFormDescription::storedAsTheButtonWritesThem_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
@@ -77,7 +77,7 @@ void tst_FormDescription::storedAsTheButtonWritesThem_data()
 }
 
 // Lower-case keys, no value that equals its default, nothing the button does not know.
-void tst_FormDescription::storedAsTheButtonWritesThem()
+void TestFormDescription::storedAsTheButtonWritesThem()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
@@ -87,7 +87,7 @@ void tst_FormDescription::storedAsTheButtonWritesThem()
     QCOMPARE(button.writeProperties(), withoutExtents(stored));
 }
 
-void tst_FormDescription::okButtonOfForm2()
+void TestFormDescription::okButtonOfForm2()
 {
     const QJsonObject ok = FormDescription::load(Form2).control(u"sGraphicsButton2"_s);
     const QJsonObject expected{{u"backcolor"_s, 16777215},
@@ -98,7 +98,7 @@ void tst_FormDescription::okButtonOfForm2()
     QCOMPARE(withoutExtents(ok), expected);
 }
 
-void tst_FormDescription::namesMatchedWithoutCase()
+void TestFormDescription::namesMatchedWithoutCase()
 {
     const FormDescription description = FormDescription::load(Form1);
     const QJsonObject close = description.control(u"sGraphicsButton1"_s);
@@ -109,7 +109,7 @@ void tst_FormDescription::namesMatchedWithoutCase()
     QCOMPARE(description.control(QString()), QJsonObject());
 }
 
-void tst_FormDescription::unreadable_data()
+void TestFormDescription::unreadable_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("empty") << QByteArray();
@@ -120,7 +120,7 @@ void tst_FormDescription::unreadable_data()
     QTest::newRow("controls not an object") << QByteArray(R"({"controls": [1, 2]})");
 }
 
-void tst_FormDescription::unreadable()
+void TestFormDescription::unreadable()
 {
     QFETCH(QByteArray, content);
     QTemporaryFile file;
@@ -135,7 +135,7 @@ void tst_FormDescription::unreadable()
     QVERIFY(!FormDescription::load(u"/nonexistent/form1.json"_s).isValid());
 }
 
-void tst_FormDescription::fromBytesAsFromTheFile()
+void TestFormDescription::fromBytesAsFromTheFile()
 {
     QFile file(Form2);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -148,7 +148,7 @@ void tst_FormDescription::fromBytesAsFromTheFile()
     QVERIFY(!FormDescription::fromJson("{\"controls\": 1}").isValid());
 }
 
-void tst_FormDescription::extents_data()
+void TestFormDescription::extents_data()
 {
     QTest::addColumn<int>("hundredthsOfMm");
     QTest::addColumn<int>("twips");
@@ -159,7 +159,7 @@ void tst_FormDescription::extents_data()
     QTest::newRow("largest extent") << 2147483647 << 1217471044;
 }
 
-void tst_FormDescription::extents()
+void TestFormDescription::extents()
 {
     QFETCH(int, hundredthsOfMm);
     QFETCH(int, twips);
@@ -167,7 +167,7 @@ void tst_FormDescription::extents()
     QCOMPARE(FormDescription::twipsToExtent(twips), hundredthsOfMm);
 }
 
-void tst_FormDescription::extentsOfAControl()
+void TestFormDescription::extentsOfAControl()
 {
     QCOMPARE(FormDescription::extentTwips(QJsonObject{{u"_ExtentX"_s, 741}, {u"_extenty"_s, 1191}}),
              QSize(420, 675));
@@ -177,5 +177,5 @@ void tst_FormDescription::extentsOfAControl()
                      .isValid());
 }
 
-QTEST_MAIN(tst_FormDescription)
+QTEST_MAIN(TestFormDescription)
 #include "tst_formdescription.moc"

@@ -36,7 +36,7 @@ enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
 
 Q_DECLARE_METATYPE(Face)
 
-class tst_sGraphicsButton : public QObject
+class TestSGraphicsButton : public QObject
 {
     Q_OBJECT
 
@@ -93,17 +93,17 @@ private:
     QStringList m_messages;
 };
 
-void tst_sGraphicsButton::initTestCase()
+void TestSGraphicsButton::initTestCase()
 {
     SetMessageBoxHandler([this](const MessageBoxRequest &request) { m_messages << request.text; });
 }
 
-void tst_sGraphicsButton::cleanupTestCase()
+void TestSGraphicsButton::cleanupTestCase()
 {
     SetMessageBoxHandler({});
 }
 
-void tst_sGraphicsButton::init()
+void TestSGraphicsButton::init()
 {
     m_host = std::make_unique<QWidget>();
     m_host->resize(200, 200);
@@ -120,7 +120,7 @@ void tst_sGraphicsButton::init()
     m_messages.clear();
 }
 
-void tst_sGraphicsButton::cleanup()
+void TestSGraphicsButton::cleanup()
 {
     m_host.reset();
     m_button = nullptr;
@@ -129,7 +129,7 @@ void tst_sGraphicsButton::cleanup()
     QCOMPARE(m_messages, QStringList());
 }
 
-void tst_sGraphicsButton::record(sGraphicsButton *button)
+void TestSGraphicsButton::record(sGraphicsButton *button)
 {
     connect(button, &sGraphicsButton::painted, this, [this] { m_log << u"paint"_s; });
     connect(button, &sGraphicsButton::Click, this, [this] { m_log << u"Click"_s; });
@@ -138,33 +138,33 @@ void tst_sGraphicsButton::record(sGraphicsButton *button)
             [this](const QString &name) { m_log << u"changed "_s + name; });
 }
 
-QStringList tst_sGraphicsButton::takeLog()
+QStringList TestSGraphicsButton::takeLog()
 {
     return std::exchange(m_log, {});
 }
 
-QPoint tst_sGraphicsButton::inWindow(QWidget *widget, QPoint pos) const
+QPoint TestSGraphicsButton::inWindow(QWidget *widget, QPoint pos) const
 {
     return widget->mapTo(widget->window(), pos);
 }
 
 // Through the window, as the window system reports it: Qt picks the widget under the pointer.
-void tst_sGraphicsButton::moveTo(QWidget *widget, QPoint pos)
+void TestSGraphicsButton::moveTo(QWidget *widget, QPoint pos)
 {
     QTest::mouseMove(widget->window()->windowHandle(), inWindow(widget, pos));
 }
 
-QPoint tst_sGraphicsButton::faceCentre() const
+QPoint TestSGraphicsButton::faceCentre() const
 {
     return m_button->picButton()->rect().center();
 }
 
-QRgb tst_sGraphicsButton::faceCentreColour() const
+QRgb TestSGraphicsButton::faceCentreColour() const
 {
     return m_button->picButton()->image().pixel(faceCentre()) | 0xFF000000u;
 }
 
-void tst_sGraphicsButton::defaults()
+void TestSGraphicsButton::defaults()
 {
     sGraphicsButton button;
     QCOMPARE(button.BackColor(), 0x00F0F0F0);
@@ -191,7 +191,7 @@ void tst_sGraphicsButton::defaults()
 }
 
 // Each instance keeps drawing started for its own lifetime, whatever the others do.
-void tst_sGraphicsButton::gdiplusPerInstance()
+void TestSGraphicsButton::gdiplusPerInstance()
 {
     m_host.reset();
     QImage surface(8, 8, QImage::Format_RGB32);
@@ -212,7 +212,7 @@ void tst_sGraphicsButton::gdiplusPerInstance()
     QVERIFY(!drawingWorks());
 }
 
-void tst_sGraphicsButton::hoverFollowsMoves()
+void TestSGraphicsButton::hoverFollowsMoves()
 {
     QCOMPARE(faceCentreColour(), rgbOf(FaceNormal));
 
@@ -243,7 +243,7 @@ void tst_sGraphicsButton::hoverFollowsMoves()
 }
 
 // Nothing but a move over the margin, a press or Release tells that the pointer left.
-void tst_sGraphicsButton::leavingTooFastKeepsHover()
+void TestSGraphicsButton::leavingTooFastKeepsHover()
 {
     moveTo(m_button->picButton(), faceCentre());
     moveTo(m_host.get(), {150, 150});
@@ -252,7 +252,7 @@ void tst_sGraphicsButton::leavingTooFastKeepsHover()
     QCOMPARE(faceCentreColour(), rgbOf(FaceHover));
 }
 
-void tst_sGraphicsButton::press_data()
+void TestSGraphicsButton::press_data()
 {
     QTest::addColumn<Qt::MouseButton>("mouseButton");
     QTest::newRow("left") << Qt::LeftButton;
@@ -260,7 +260,7 @@ void tst_sGraphicsButton::press_data()
     QTest::newRow("middle") << Qt::MiddleButton;
 }
 
-void tst_sGraphicsButton::press()
+void TestSGraphicsButton::press()
 {
     QFETCH(Qt::MouseButton, mouseButton);
     QWindow *window = m_host->windowHandle();
@@ -290,7 +290,7 @@ void tst_sGraphicsButton::press()
 }
 
 // Without the hover look a press only raises Click; the release brings the look anyway.
-void tst_sGraphicsButton::pressWithoutHover()
+void TestSGraphicsButton::pressWithoutHover()
 {
     QWindow *window = m_host->windowHandle();
     const QPoint at = inWindow(m_button->picButton(), faceCentre());
@@ -306,7 +306,7 @@ void tst_sGraphicsButton::pressWithoutHover()
 }
 
 // Both presses of a double-click are presses.
-void tst_sGraphicsButton::doubleClick()
+void TestSGraphicsButton::doubleClick()
 {
     const QPoint at = inWindow(m_button->picButton(), faceCentre());
     moveTo(m_button->picButton(), faceCentre());
@@ -316,7 +316,7 @@ void tst_sGraphicsButton::doubleClick()
     QVERIFY(m_button->Hovered());
 }
 
-void tst_sGraphicsButton::releaseDropsHover()
+void TestSGraphicsButton::releaseDropsHover()
 {
     moveTo(m_button->picButton(), faceCentre());
     takeLog();
@@ -330,7 +330,7 @@ void tst_sGraphicsButton::releaseDropsHover()
 }
 
 // The close buttons end their window from Click; nothing of the button is touched after it.
-void tst_sGraphicsButton::clickMayDestroyTheWindow()
+void TestSGraphicsButton::clickMayDestroyTheWindow()
 {
     QWindow *window = m_host->windowHandle();
     const QPoint at = inWindow(m_button->picButton(), faceCentre());
@@ -343,7 +343,7 @@ void tst_sGraphicsButton::clickMayDestroyTheWindow()
     QVERIFY(!m_host);
 }
 
-void tst_sGraphicsButton::resizeTwips_data()
+void TestSGraphicsButton::resizeTwips_data()
 {
     QTest::addColumn<int>("widthTwips");
     QTest::addColumn<int>("heightTwips");
@@ -358,7 +358,7 @@ void tst_sGraphicsButton::resizeTwips_data()
     QTest::newRow("900 x 900") << 900 << 900 << 60;
 }
 
-void tst_sGraphicsButton::resizeTwips()
+void TestSGraphicsButton::resizeTwips()
 {
     QFETCH(int, widthTwips);
     QFETCH(int, heightTwips);
@@ -378,7 +378,7 @@ void tst_sGraphicsButton::resizeTwips()
     QCOMPARE(picture.pixel(1, 1), rgbOf(Ground));
 }
 
-void tst_sGraphicsButton::plainResize_data()
+void TestSGraphicsButton::plainResize_data()
 {
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QSize>("requested");
@@ -394,7 +394,7 @@ void tst_sGraphicsButton::plainResize_data()
 }
 
 // A layout or the host sizing the widget directly gets the same rule, in pixels.
-void tst_sGraphicsButton::plainResize()
+void TestSGraphicsButton::plainResize()
 {
     QFETCH(bool, shown);
     QFETCH(QSize, requested);
@@ -418,7 +418,7 @@ void tst_sGraphicsButton::plainResize()
     QCOMPARE(whole.pixel(side - 2, 1), rgbOf(Ground));
 }
 
-void tst_sGraphicsButton::propertyWrites_data()
+void TestSGraphicsButton::propertyWrites_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariant>("value");
@@ -437,7 +437,7 @@ void tst_sGraphicsButton::propertyWrites_data()
 }
 
 // Store, tell the host by the property's name, repaint: also when nothing changes.
-void tst_sGraphicsButton::propertyWrites()
+void TestSGraphicsButton::propertyWrites()
 {
     QFETCH(QString, name);
     QFETCH(QVariant, value);
@@ -448,7 +448,7 @@ void tst_sGraphicsButton::propertyWrites()
     QCOMPARE(m_button->property(property.constData()), value);
 }
 
-void tst_sGraphicsButton::filletRadius_data()
+void TestSGraphicsButton::filletRadius_data()
 {
     QTest::addColumn<int>("controlTwips");
     QTest::addColumn<int>("written");
@@ -472,7 +472,7 @@ void tst_sGraphicsButton::filletRadius_data()
     QTest::newRow("39 px, 19") << 705 << 19 << 18;
 }
 
-void tst_sGraphicsButton::filletRadius()
+void TestSGraphicsButton::filletRadius()
 {
     QFETCH(int, controlTwips);
     QFETCH(int, written);
@@ -485,7 +485,7 @@ void tst_sGraphicsButton::filletRadius()
     QCOMPARE(takeLog(), (QStringList{u"changed FilletRadius"_s, u"paint"_s}));
 }
 
-void tst_sGraphicsButton::faces_data()
+void TestSGraphicsButton::faces_data()
 {
     QTest::addColumn<int>("shape");
     QTest::addColumn<int>("radius");
@@ -512,7 +512,7 @@ void tst_sGraphicsButton::faces_data()
 }
 
 // The face that the shape and the radius choose, drawn on the box from (1, 1).
-void tst_sGraphicsButton::faces()
+void TestSGraphicsButton::faces()
 {
     QFETCH(int, shape);
     QFETCH(int, radius);
@@ -556,7 +556,7 @@ void tst_sGraphicsButton::faces()
     QCOMPARE(m_button->picButton()->image(), expected);
 }
 
-void tst_sGraphicsButton::iconOverFace()
+void TestSGraphicsButton::iconOverFace()
 {
     m_button->setDrawingColorNormal(0x00FFFFFF);
     m_button->setDrawingCommand(u"rect,14,14,9,9,0"_s);
@@ -566,7 +566,7 @@ void tst_sGraphicsButton::iconOverFace()
     QCOMPARE(faceCentreColour(), rgbOf(FaceNormal));
 }
 
-void tst_sGraphicsButton::defaultsStoreNothing()
+void TestSGraphicsButton::defaultsStoreNothing()
 {
     sGraphicsButton button;
     QCOMPARE(button.writeProperties(), QJsonObject());
@@ -578,7 +578,7 @@ void tst_sGraphicsButton::defaultsStoreNothing()
     QCOMPARE(button.writeProperties(), QJsonObject());
 }
 
-void tst_sGraphicsButton::storedRoundTrip()
+void TestSGraphicsButton::storedRoundTrip()
 {
     sGraphicsButton source;
     source.readProperties(QJsonObject{{u"filletradius"_s, -4}});
@@ -615,7 +615,7 @@ void tst_sGraphicsButton::storedRoundTrip()
 }
 
 // No corrections, no notices, one repaint; keys in any letter case.
-void tst_sGraphicsButton::readTakesValuesAsTheyAre()
+void TestSGraphicsButton::readTakesValuesAsTheyAre()
 {
     m_button->readProperties(QJsonObject{{u"FILLETRADIUS"_s, 100},
                                          {u"ButtonShape"_s, 1},
@@ -632,7 +632,7 @@ void tst_sGraphicsButton::readTakesValuesAsTheyAre()
     QCOMPARE(takeLog(), QStringList{u"paint"_s});
 }
 
-void tst_sGraphicsButton::readMissingKeysAsDefaults()
+void TestSGraphicsButton::readMissingKeysAsDefaults()
 {
     m_button->setDrawingCommand(u"line,10,10,26,26,2"_s);
     m_button->setButtonShape(2);
@@ -648,7 +648,7 @@ void tst_sGraphicsButton::readMissingKeysAsDefaults()
 }
 
 // A value that cannot be the property's is taken as missing.
-void tst_sGraphicsButton::readIgnoresValuesOfAnotherType()
+void TestSGraphicsButton::readIgnoresValuesOfAnotherType()
 {
     m_button->readProperties(QJsonObject{{u"backcolor"_s, u"red"_s},
                                          {u"buttonshape"_s, 1.5},
@@ -662,5 +662,5 @@ void tst_sGraphicsButton::readIgnoresValuesOfAnotherType()
     QCOMPARE(m_button->DrawingCommand(), QString());
 }
 
-QTEST_MAIN(tst_sGraphicsButton)
+QTEST_MAIN(TestSGraphicsButton)
 #include "tst_sgraphicsbutton.moc"

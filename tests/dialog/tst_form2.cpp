@@ -64,7 +64,7 @@ constexpr QPoint DialogPosition(1608, 61);
 
 Q_DECLARE_METATYPE(Entry)
 
-class Form2Test : public QObject
+class TestForm2 : public QObject
 {
     Q_OBJECT
 
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<Form2> m_dialog;
 };
 
-void Form2Test::init()
+void TestForm2::init()
 {
     PresetSeconds = 0;
     HourWheelArmed = false;
@@ -134,7 +134,7 @@ void Form2Test::init()
     QCursor::setPos(10, 1000);
 }
 
-void Form2Test::cleanup()
+void TestForm2::cleanup()
 {
     m_dialog.reset();
     m_setTimeButton.reset();
@@ -146,7 +146,7 @@ void Form2Test::cleanup()
 }
 
 // As the main window opens it, but shown without a modal loop.
-Form2 &Form2Test::openDialog()
+Form2 &TestForm2::openDialog()
 {
     m_dialog = std::make_unique<Form2>(*m_clock, *m_setTimeButton);
     const CountdownClock::SetTimeTexts texts = m_clock->OpenSetTime();
@@ -160,20 +160,20 @@ Form2 &Form2Test::openDialog()
     return *m_dialog;
 }
 
-QWidget *Form2Test::child(const QString &name) const
+QWidget *TestForm2::child(const QString &name) const
 {
     if (name == u"Form2")
         return m_dialog.get();
     return m_dialog->findChild<QWidget *>(name);
 }
 
-QPoint Form2Test::centreOf(const QWidget *widget) const
+QPoint TestForm2::centreOf(const QWidget *widget) const
 {
     return widget->mapTo(m_dialog.get(), widget->rect().center());
 }
 
 // Two moves inside the widget: a move to where the pointer already is would be dropped.
-void Form2Test::moveOver(const QWidget *widget)
+void TestForm2::moveOver(const QWidget *widget)
 {
     QTest::mouseMove(m_dialog->windowHandle(), centreOf(widget) + QPoint(1, 1));
     QTest::mouseMove(m_dialog->windowHandle(), centreOf(widget));
@@ -181,7 +181,7 @@ void Form2Test::moveOver(const QWidget *widget)
 
 // Spontaneous and sent to the window, as the window system delivers it: the window finds the
 // child under the pointer and hands it on from there.
-void Form2Test::sendWheel(const QWidget *over, QPoint angle, QPoint pixels,
+void TestForm2::sendWheel(const QWidget *over, QPoint angle, QPoint pixels,
                           Qt::KeyboardModifiers modifiers)
 {
     const QPoint local = centreOf(over);
@@ -191,7 +191,7 @@ void Form2Test::sendWheel(const QWidget *over, QPoint angle, QPoint pixels,
     QApplication::sendEvent(m_dialog->windowHandle(), &event);
 }
 
-void Form2Test::clearAndType(QLineEdit *box, const QString &text)
+void TestForm2::clearAndType(QLineEdit *box, const QString &text)
 {
     QTest::mouseClick(m_dialog->windowHandle(), Qt::LeftButton, {}, centreOf(box));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -199,12 +199,12 @@ void Form2Test::clearAndType(QLineEdit *box, const QString &text)
     QTest::keyClicks(box, text);
 }
 
-void Form2Test::press(const QWidget *widget, Qt::MouseButton button)
+void TestForm2::press(const QWidget *widget, Qt::MouseButton button)
 {
     QTest::mouseClick(m_dialog->windowHandle(), button, {}, centreOf(widget));
 }
 
-void Form2Test::hoverSetTimeButton()
+void TestForm2::hoverSetTimeButton()
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -212,7 +212,7 @@ void Form2Test::hoverSetTimeButton()
     QVERIFY(m_setTimeButton->Hovered());
 }
 
-bool Form2Test::hookInstalled() const
+bool TestForm2::hookInstalled() const
 {
     const auto *hook = m_dialog->findChild<WheelHook *>();
     return hook && hook->isInstalled();
@@ -220,7 +220,7 @@ bool Form2Test::hookInstalled() const
 
 // --- the window and its controls --------------------------------------------------------------
 
-void Form2Test::layout_data()
+void TestForm2::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
@@ -233,7 +233,7 @@ void Form2Test::layout_data()
     QTest::newRow("sGraphicsButton1") << u"sGraphicsButton1"_s << QRect(256, 156, 45, 45);
 }
 
-void Form2Test::layout()
+void TestForm2::layout()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
@@ -273,7 +273,7 @@ void Form2Test::layout()
     QCOMPARE(shot.pixelColor(20, 150), QColor(Qt::white));
 }
 
-void Form2Test::fontFallsBackToInstalledFamily()
+void TestForm2::fontFallsBackToInstalledFamily()
 {
     openDialog();
     InstalledFamily named;
@@ -299,7 +299,7 @@ void Form2Test::fontFallsBackToInstalledFamily()
     QVERIFY(FindInstalledFamily(standIn, nullptr));
 }
 
-void Form2Test::topmostWhileLoaded()
+void TestForm2::topmostWhileLoaded()
 {
     Form2 &dialog = openDialog();
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -312,7 +312,7 @@ void Form2Test::topmostWhileLoaded()
 
 // --- the change check -------------------------------------------------------------------------
 
-void Form2Test::change_data()
+void TestForm2::change_data()
 {
     QTest::addColumn<bool>("hours");
     QTest::addColumn<bool>("typed");
@@ -350,7 +350,7 @@ void Form2Test::change_data()
             << false << false << u"0000012"_s << u"0000012"_s << QStringList{u"0000012"_s};
 }
 
-void Form2Test::change()
+void TestForm2::change()
 {
     QFETCH(bool, hours);
     QFETCH(bool, typed);
@@ -375,7 +375,7 @@ void Form2Test::change()
     QCOMPARE(seen, changes);
 }
 
-void Form2Test::typedInputIsLimitedToTwoCharacters()
+void TestForm2::typedInputIsLimitedToTwoCharacters()
 {
     Form2 &dialog = openDialog();
     clearAndType(dialog.Text1(), u"123"_s);
@@ -398,7 +398,7 @@ void Form2Test::typedInputIsLimitedToTwoCharacters()
     QCOMPARE(dialog.Text2()->text(), u"45"_s);
 }
 
-void Form2Test::typingAtOnceReplacesTheHours()
+void TestForm2::typingAtOnceReplacesTheHours()
 {
     PresetSeconds = 2 * 3600 + 15 * 60;
     Form2 &dialog = openDialog();
@@ -408,7 +408,7 @@ void Form2Test::typingAtOnceReplacesTheHours()
     QCOMPARE(dialog.Text2()->text(), u"15"_s);
 }
 
-void Form2Test::leavingWritesTwoDigits_data()
+void TestForm2::leavingWritesTwoDigits_data()
 {
     QTest::addColumn<bool>("hours");
     QTest::addColumn<QString>("typed");
@@ -424,7 +424,7 @@ void Form2Test::leavingWritesTwoDigits_data()
     QTest::newRow("minutes -0") << false << u"-0"_s << u"00"_s;
 }
 
-void Form2Test::leavingWritesTwoDigits()
+void TestForm2::leavingWritesTwoDigits()
 {
     QFETCH(bool, hours);
     QFETCH(QString, typed);
@@ -446,7 +446,7 @@ void Form2Test::leavingWritesTwoDigits()
 
 // Full-width digits from an input method, digits of other scripts and invisible characters: the
 // box shows ASCII, and OK counts what it shows.
-void Form2Test::enteredTextCountsAsShown_data()
+void TestForm2::enteredTextCountsAsShown_data()
 {
     QTest::addColumn<bool>("hours");
     QTest::addColumn<Entry>("entry");
@@ -494,7 +494,7 @@ void Form2Test::enteredTextCountsAsShown_data()
             << true << Entry::InputMethod << u"\uFF17\uFF48"_s << u"7h"_s << 7 * 3600;
 }
 
-void Form2Test::enteredTextCountsAsShown()
+void TestForm2::enteredTextCountsAsShown()
 {
     QFETCH(bool, hours);
     QFETCH(Entry, entry);
@@ -533,7 +533,7 @@ void Form2Test::enteredTextCountsAsShown()
 
 // --- OK and close -----------------------------------------------------------------------------
 
-void Form2Test::ok_data()
+void TestForm2::ok_data()
 {
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("minutes");
@@ -549,7 +549,7 @@ void Form2Test::ok_data()
     QTest::newRow(".5 typed, not left") << u"00"_s << u".5"_s << false << 30 << u"00:00:30"_s;
 }
 
-void Form2Test::ok()
+void TestForm2::ok()
 {
     QFETCH(QString, hours);
     QFETCH(QString, minutes);
@@ -583,7 +583,7 @@ void Form2Test::ok()
     QCOMPARE(m_clock->RemainingSeconds(), preset);
 }
 
-void Form2Test::okRunsInTheModalLoop()
+void TestForm2::okRunsInTheModalLoop()
 {
     PresetSeconds = 5430;
     m_dialog = std::make_unique<Form2>(*m_clock, *m_setTimeButton);
@@ -610,14 +610,14 @@ void Form2Test::okRunsInTheModalLoop()
     QVERIFY(!hookInstalled());
 }
 
-void Form2Test::close_data()
+void TestForm2::close_data()
 {
     QTest::addColumn<bool>("byWindowSystem");
     QTest::newRow("close button") << false;
     QTest::newRow("window closed") << true;
 }
 
-void Form2Test::close()
+void TestForm2::close()
 {
     QFETCH(bool, byWindowSystem);
 
@@ -644,7 +644,7 @@ void Form2Test::close()
     QVERIFY(!m_setTimeButton->Hovered());
 }
 
-void Form2Test::escapeDoesNotClose()
+void TestForm2::escapeDoesNotClose()
 {
     Form2 &dialog = openDialog();
     QTest::keyClick(dialog.Text1(), Qt::Key_Escape);
@@ -654,7 +654,7 @@ void Form2Test::escapeDoesNotClose()
 
 // --- the wheel --------------------------------------------------------------------------------
 
-void Form2Test::wheel_data()
+void TestForm2::wheel_data()
 {
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("minutes");
@@ -721,7 +721,7 @@ void Form2Test::wheel_data()
                                    << QPoint() << u"05"_s << u"10"_s;
 }
 
-void Form2Test::wheel()
+void TestForm2::wheel()
 {
     QFETCH(QString, hours);
     QFETCH(QString, minutes);
@@ -750,7 +750,7 @@ void Form2Test::wheel()
     QCOMPARE(dialog.Text2()->text(), expectedMinutes);
 }
 
-void Form2Test::wheelReachesNothingElse_data()
+void TestForm2::wheelReachesNothingElse_data()
 {
     QTest::addColumn<QString>("over");
     QTest::newRow("hours box") << u"Text1"_s;
@@ -758,7 +758,7 @@ void Form2Test::wheelReachesNothingElse_data()
     QTest::newRow("title") << u"Label1"_s;
 }
 
-void Form2Test::wheelReachesNothingElse()
+void TestForm2::wheelReachesNothingElse()
 {
     QFETCH(QString, over);
 
@@ -788,7 +788,7 @@ void Form2Test::wheelReachesNothingElse()
 }
 
 // Qt on X11 moves an Alt turn of the wheel into x, its sign kept.
-void Form2Test::altTurnsTheWheelSideways_data()
+void TestForm2::altTurnsTheWheelSideways_data()
 {
     QTest::addColumn<QPoint>("angle");
     QTest::addColumn<QPoint>("pixels");
@@ -810,7 +810,7 @@ void Form2Test::altTurnsTheWheelSideways_data()
             << QPoint(-120, 0) << QPoint() << Qt::KeyboardModifiers() << u"10"_s;
 }
 
-void Form2Test::altTurnsTheWheelSideways()
+void TestForm2::altTurnsTheWheelSideways()
 {
     QFETCH(QPoint, angle);
     QFETCH(QPoint, pixels);
@@ -826,7 +826,7 @@ void Form2Test::altTurnsTheWheelSideways()
     QCOMPARE(dialog.Text1()->text(), u"05"_s);
 }
 
-void Form2Test::armingSurvivesReopening()
+void TestForm2::armingSurvivesReopening()
 {
     Form2 &first = openDialog();
     moveOver(first.Text1());
@@ -848,7 +848,7 @@ void Form2Test::armingSurvivesReopening()
 
 // --- the title strip --------------------------------------------------------------------------
 
-void Form2Test::strip_data()
+void TestForm2::strip_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<Qt::MouseButton>("button");
@@ -860,7 +860,7 @@ void Form2Test::strip_data()
     QTest::newRow("hours box") << u"box"_s << Qt::LeftButton << false;
 }
 
-void Form2Test::strip()
+void TestForm2::strip()
 {
     QFETCH(QString, where);
     QFETCH(Qt::MouseButton, button);
@@ -890,5 +890,5 @@ void Form2Test::strip()
     QCOMPARE(dialog.pos(), moves ? before + distance : before);
 }
 
-QTEST_MAIN(Form2Test)
+QTEST_MAIN(TestForm2)
 #include "tst_form2.moc"

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 // What OK makes of the boxes' texts, also where no typed text can get: the boxes' checks keep
 // every typed value within the limits, so the failure below needs a text the program wrote.
-class TimeEntryTest : public QObject
+class TestTimeEntry : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void foldedInputKeepsThePlace();
 };
 
-void TimeEntryTest::okConversion_data()
+void TestTimeEntry::okConversion_data()
 {
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("minutes");
@@ -41,7 +41,7 @@ void TimeEntryTest::okConversion_data()
     QTest::newRow("infinite") << u"1e999"_s << u"00"_s << false << 0 << QString();
 }
 
-void TimeEntryTest::okConversion()
+void TestTimeEntry::okConversion()
 {
     QFETCH(QString, hours);
     QFETCH(QString, minutes);
@@ -59,7 +59,7 @@ void TimeEntryTest::okConversion()
 
 // The line edit puts its cursor where the folding says: a wrong place would put the next typed
 // character before the folded ones.
-void TimeEntryTest::foldedInputKeepsThePlace_data()
+void TestTimeEntry::foldedInputKeepsThePlace_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
@@ -77,7 +77,7 @@ void TimeEntryTest::foldedInputKeepsThePlace_data()
     QTest::newRow("superscript is not a decimal digit") << u"\u00B2"_s << 0 << u"\u00B2"_s << 0;
 }
 
-void TimeEntryTest::foldedInputKeepsThePlace()
+void TestTimeEntry::foldedInputKeepsThePlace()
 {
     QFETCH(QString, text);
     QFETCH(int, position);
@@ -91,5 +91,5 @@ void TimeEntryTest::foldedInputKeepsThePlace()
     QCOMPARE(FoldedBoxInput(folded), folded);
 }
 
-QTEST_APPLESS_MAIN(TimeEntryTest)
+QTEST_APPLESS_MAIN(TestTimeEntry)
 #include "tst_timeentry.moc"

@@ -1,62 +1,45 @@
 #!/bin/bash
 # The set-time dialog on a real display, driven as a user drives it:
 #   dialog.sh <path of the tidewell program>
-# Runs inside session.sh with openbox. On the 1920 x 1080 screen the set-time button stands at
-# 1708, 8 (45 x 45), so the dialog opens at 1608, 61.
+# Runs inside session.sh with openbox. On the 1920 x 1080 screen the dialog opens at the right
+# edge below the set-time button (the geometry is lib.sh's).
 #
 # Nothing here reads a text off the screen. The boxes are compared with what they showed while
 # the user had just typed into them, and the main window's time with what its reset button shows
 # for the preset: together they pin the preset and the time text down.
 
 # Positions are "X Y" pairs, split into two arguments on purpose.
-# shellcheck disable=SC2046 source-path=SCRIPTDIR
+# shellcheck disable=SC2046
 set -u
 # shellcheck source=lib.sh
-. "${TIDEWELL_E2E_LIB:-$(dirname "$0")/lib.sh}"
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 program=${1:?usage: dialog.sh <tidewell program>}
-scratch=${TIDEWELL_E2E_DIR:-$(mktemp -d)}
-
-# The main window's buttons, by their centres.
-set_time_button=(1730 30)
-start_button=(1783 30)
-reset_button=(1836 30)
+scratch=$E2E_SCRATCH
 
 # The dialog's controls on the screen, counted from where the dialog stands now.
-dialog_x=1608
-dialog_y=61
+dialog_x=$E2E_DIALOG_LEFT
+dialog_y=$E2E_DIALOG_TOP
 at() { echo $((dialog_x + $1)) $((dialog_y + $2)); }
-text1() { at 94 92; }
-text2() { at 210 92; }
+box_centre() { at $(($1 + E2E_DIALOG_BOX_WIDTH / 2)) $(($2 + E2E_DIALOG_BOX_HEIGHT / 2)); }
+text1() { box_centre "${E2E_DIALOG_HOURS[@]}"; }
+text2() { box_centre "${E2E_DIALOG_MINUTES[@]}"; }
 background() { at 20 150; }
-ok_button() { at 222 178; }
-close_button() { at 278 178; }
+ok_button() { at "${E2E_DIALOG_OK[@]}"; }
+close_button() { at "${E2E_DIALOG_CLOSE[@]}"; }
 strip_beside_title() { at 250 14; }
 title_text() { at 30 14; }
+dialog_home="$E2E_DIALOG_LEFT $E2E_DIALOG_TOP $E2E_DIALOG_WIDTH $E2E_DIALOG_HEIGHT"
 
 pointer_to() { xdotool mousemove --sync "$1" "$2"; }
 
-# The program's visible top-level window of the given size ("312x209").
-find_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
-        if [ "$(e2e_geometry "$id" | awk '{ print $3 "x" $4 }')" = "$1" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-
 is_managed() { e2e_stacking | grep -qx "$1"; }
 is_gone() { ! is_managed "$1"; }
-above() { [ "$(e2e_stacking | grep -nx "$1" | cut -d: -f1)" -gt \
-    "$(e2e_stacking | grep -nx "$2" | cut -d: -f1)" ]; }
 geometry_is() { [ "$(e2e_geometry "$1")" = "$2" ]; }
 
-# shot NAME X Y WIDTH HEIGHT: a part of the screen, once two shots 100 ms apart agree.
+# shot NAME WxH+X+Y: a part of the screen, once two shots 100 ms apart agree.
 shot() {
-    local name=$1 crop="$4x$5+$2+$3" i
+    local name=$1 crop=$2 i
     for ((i = 0; i < 30; i++)); do
         import -window root -crop "$crop" +repage "$scratch/$name.png" 2>/dev/null
         sleep 0.1
@@ -75,31 +58,39 @@ changed() { "$1" "$2" && differ "$3" "$2"; }
 # matches SHOT NAME REFERENCE: takes the shot as NAME; true once it equals REFERENCE.
 matches() { "$1" "$2" && same "$3" "$2"; }
 # A box while another control has the focus: its text, no cursor or selection on it.
-shot_hours() { shot "$1" $(at 60 64) 69 57; }
-shot_minutes() { shot "$1" $(at 176 64) 69 57; }
+# shot_box NAME LEFT TOP: a box of the dialog where it stands now.
+shot_box() {
+    local place
+    read -r -a place <<<"$(at "$2" "$3")"
+    shot "$1" "${E2E_DIALOG_BOX_WIDTH}x$E2E_DIALOG_BOX_HEIGHT+${place[0]}+${place[1]}"
+}
+shot_hours() { shot_box "$1" "${E2E_DIALOG_HOURS[@]}"; }
+shot_minutes() { shot_box "$1" "${E2E_DIALOG_MINUTES[@]}"; }
 # The main window's time text, away from the buttons and from where the dialog opens.
-shot_time() { shot "$1" 300 200 1300 600; }
+shot_time() { shot "$1" "$E2E_TIME_BOX"; }
 
 open_dialog() {
-    dialog_x=1608
-    dialog_y=61
-    e2e_click "${set_time_button[@]}" || return 1
-    e2e_wait_until 10 find_window 312x209 || return 1
-    dialog=$(find_window 312x209)
+    dialog_x=$E2E_DIALOG_LEFT
+    dialog_y=$E2E_DIALOG_TOP
+    e2e_click $(e2e_button_centre 4) || return 1
+    e2e_wait_until 10 e2e_dialog_window || return 1
+    dialog=$(e2e_dialog_window)
     e2e_wait_until 5 is_managed "$dialog"
 }
 
-e2e_spawn "$program"
-app_pid=$E2E_PID
-e2e_check "the main window appears" e2e_wait_until 15 find_window 1920x1080
-main_window=$(find_window 1920x1080)
+# The main window appears (or the script ends here) and covers the screen.
+e2e_start "$program"
+e2e_pass "the main window appears"
+main_window=$E2E_WIN
+e2e_check "the main window covers the screen" \
+    geometry_is "$main_window" "0 0 $E2E_WIDTH $E2E_HEIGHT"
 e2e_check "the main window is drawn" shot_time start
 
 # --- first opening: type, wheel, OK -----------------------------------------------------------
 e2e_check "the set-time button opens the dialog" open_dialog
-e2e_check "it stands at 1608, 61, 312 x 209" geometry_is "$dialog" "1608 61 312 209"
+e2e_check "it stands at $dialog_home" geometry_is "$dialog" "$dialog_home"
 e2e_check "it is in the topmost band" e2e_has_wm_state "$dialog" _NET_WM_STATE_ABOVE
-e2e_check "it is above the main window" above "$dialog" "$main_window"
+e2e_check "it is above the main window" e2e_above "$dialog" "$main_window"
 e2e_check "it has no taskbar entry" e2e_has_wm_state "$dialog" _NET_WM_STATE_SKIP_TASKBAR
 
 # The hours take the keyboard when the dialog opens.
@@ -131,7 +122,7 @@ e2e_check "the main window shows a new time" e2e_wait_until 10 changed shot_time
 first_dialog=$dialog
 e2e_check "the dialog opens again" open_dialog
 e2e_check "in a new window" test "$dialog" != "$first_dialog"
-e2e_check "it stands at 1608, 61 again" geometry_is "$dialog" "1608 61 312 209"
+e2e_check "it stands at $dialog_home again" geometry_is "$dialog" "$dialog_home"
 e2e_check "it is in the topmost band again" e2e_has_wm_state "$dialog" _NET_WM_STATE_ABOVE
 # The hours have the focus: the minutes first, then the hours once the minutes have it.
 e2e_check "the minutes come back as OK set them" \
@@ -141,12 +132,13 @@ e2e_check "the hours come back as OK set them" \
     e2e_wait_until 10 matches shot_hours hours_reopened hours01
 
 e2e_drag $(strip_beside_title) -300 200
+dialog_x=$((E2E_DIALOG_LEFT - 300))
+dialog_y=$((E2E_DIALOG_TOP + 200))
+moved="$dialog_x $dialog_y $E2E_DIALOG_WIDTH $E2E_DIALOG_HEIGHT"
 e2e_check "a drag on the strip moves the dialog by the pointer's distance" \
-    e2e_wait_until 10 geometry_is "$dialog" "1308 261 312 209"
-dialog_x=1308
-dialog_y=261
+    e2e_wait_until 10 geometry_is "$dialog" "$moved"
 e2e_drag $(title_text) -120 90
-e2e_check "a drag on the title text does not" e2e_holds 1 geometry_is "$dialog" "1308 261 312 209"
+e2e_check "a drag on the title text does not" e2e_holds 1 geometry_is "$dialog" "$moved"
 
 e2e_click $(close_button)
 e2e_check "the close button unloads the dialog" e2e_wait_until 5 is_gone "$dialog"
@@ -154,11 +146,11 @@ e2e_check "the close button unloads the dialog" e2e_wait_until 5 is_gone "$dialo
 # --- the count runs from the preset -----------------------------------------------------------
 shot_time closed
 e2e_check "closing leaves the time text" same set closed
-e2e_click "${reset_button[@]}"
+e2e_click $(e2e_button_centre 2)
 shot_time reset
 # Reset shows the preset's own text: so OK wrote hh:mm:00 of the preset, 01:58:00.
 e2e_check "reset shows the same text" same set reset
-e2e_click "${start_button[@]}"
+e2e_click $(e2e_button_centre 3)
 e2e_check "a start counts down" e2e_wait_until 10 changed shot_time running reset
 e2e_check "and goes on counting" e2e_wait_until 10 changed shot_time running_later running
-echo "all checks passed"
+e2e_finish

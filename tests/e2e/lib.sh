@@ -1,75 +1,167 @@
-# shellcheck shell=bash
-# Helpers for end-to-end test scripts that run under session.sh. Source it:
+# shellcheck shell=bash disable=SC2034 # the scripts use the geometry and the process ids
+# Helpers for the end-to-end scripts, which run inside session.sh and source this:
 #
-#   . "$TIDEWELL_E2E_LIB"      # CTest sets it; or the path of this file
+#   # shellcheck source=lib.sh
+#   . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 #
-# Conventions: window ids are decimal (as xdotool prints them), times in milliseconds, colours
-# "#RRGGBB". A helper that fails prints why on stderr and returns non-zero; e2e_fail ends the
-# script. Processes started through e2e_spawn (the recorder's too) are stopped by pid when the
-# script exits; define e2e_on_exit to add clean-up of your own.
+# Every check prints PASS or FAIL and the script goes on; e2e_abort ends it at a failure after
+# which the rest means nothing. A script that had a failure exits non-zero however it ends;
+# e2e_finish at its end says how many. What the helpers start (e2e_spawn, e2e_start, the
+# recorder) is stopped by process id on the way out; define e2e_on_exit for clean-up of your own.
 #
+# Conventions: window ids are decimal (as xdotool prints them), times in seconds (fractions
+# allowed), colours rrggbb, positions "X Y" pairs.
+#
+# Environment (set by tests/e2e/CMakeLists.txt): TIDEWELL_E2E_REFERENCE (the reference-picture
+# program), TIDEWELL_E2E_SCREEN (the 1920 x 1080 offscreen screen for it), TIDEWELL_E2E_OUT
+# (where failure pictures and the README screenshot go).
+#
+# Reports:   e2e_pass, e2e_fail, e2e_check, e2e_abort, e2e_finish, e2e_keep
+# Waiting:   e2e_wait_until, e2e_holds, e2e_now, e2e_calc
+# Processes: e2e_spawn, e2e_stop, e2e_start, e2e_alive, e2e_stop_program, e2e_gone
 # Windows:   e2e_wait_window, e2e_geometry, e2e_wm_state, e2e_has_wm_state, e2e_stacking,
-#            e2e_top_window, e2e_active_window, e2e_click, e2e_double_click, e2e_drag
-# Pixels:    e2e_screenshot, e2e_pixel
-# Sound:     e2e_make_tone, e2e_record_start, e2e_record_now_ms, e2e_record_past,
-#            e2e_record_stop, e2e_sound_span
-# General:   e2e_fail, e2e_check, e2e_wait_until, e2e_holds, e2e_spawn, e2e_stop
+#            e2e_top_window, e2e_above, e2e_active_window, e2e_click, e2e_drag
+# Pixels:    e2e_shot, e2e_colour, e2e_pixel, e2e_pixel_is, e2e_differing, e2e_count_colour,
+#            e2e_screen_hash, e2e_await_picture, e2e_references
+# The program: the geometry below, e2e_button_left, e2e_button_centre, e2e_click_button,
+#            e2e_leave_button, e2e_pointer_away, e2e_double_click, e2e_dialog_window,
+#            e2e_set_preset
+# Sound:     e2e_tone, e2e_record_start, e2e_record_position, e2e_record_past, e2e_record_stop,
+#            e2e_sound_span, e2e_sound_stretches, e2e_sound_content
 
+E2E_SCRATCH=${TIDEWELL_E2E_DIR:?run under session.sh}
+E2E_FAILURES=0
 E2E_PIDS=()
-E2E_RECORD=
-E2E_RECORD_PIDS=()
-# 16-bit stereo at 44.1 kHz: bytes per millisecond of recording.
-E2E_BYTES_PER_MS=176.4
 
-e2e_fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+# --- the program's geometry on the 1920 x 1080 screen ---------------------------------------------
+E2E_GROUND=33ccff
+E2E_WIDTH=1920
+E2E_HEIGHT=1080
+# Button k (1 = close, 2 = reset, 3 = start/pause, 4 = set time, 5 = about) stands at left
+# 1920 - 53k, top 8, 45 pixels square.
+E2E_BUTTON_TOP=8
+E2E_BUTTON_SIZE=45
+E2E_BUTTON_PITCH=53
+# The time's layout box (WxH+X+Y).
+E2E_TIME_BOX=980x346+470+254
+# A point in the lower part of the window, away from the buttons and the time.
+E2E_AWAY=(960 900)
+# A point of ground at the bottom-left corner.
+E2E_GROUND_POINT=(3 1076)
+# The set-time dialog opens at the right edge below the buttons, 312 x 209. Its controls, from
+# its top-left corner: the hours and minutes boxes (69 x 57), OK and the close button.
+E2E_DIALOG_WIDTH=312
+E2E_DIALOG_HEIGHT=209
+E2E_DIALOG_LEFT=$((E2E_WIDTH - E2E_DIALOG_WIDTH))
+E2E_DIALOG_TOP=61
+E2E_DIALOG_HOURS=(60 64)
+E2E_DIALOG_MINUTES=(176 64)
+E2E_DIALOG_BOX_WIDTH=69
+E2E_DIALOG_BOX_HEIGHT=57
+E2E_DIALOG_OK=(222 178)
+E2E_DIALOG_CLOSE=(278 178)
+
+e2e_button_left() { echo $((E2E_WIDTH - E2E_BUTTON_PITCH * $1)); }
+e2e_button_centre() {
+    echo "$(($(e2e_button_left "$1") + E2E_BUTTON_SIZE / 2)) $((E2E_BUTTON_TOP + E2E_BUTTON_SIZE / 2))"
+}
+# e2e_button_box K: button K as WxH+X+Y.
+e2e_button_box() {
+    echo "${E2E_BUTTON_SIZE}x$E2E_BUTTON_SIZE+$(e2e_button_left "$1")+$E2E_BUTTON_TOP"
 }
 
-# e2e_check DESCRIPTION COMMAND... : runs the command; fails the script if it fails.
+# --- reports -------------------------------------------------------------------------------------
+
+e2e_pass() { echo "PASS: $*"; }
+e2e_fail() {
+    echo "FAIL: $*"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+# e2e_check DESCRIPTION COMMAND...: passes when the command succeeds.
 e2e_check() {
     local what=$1
     shift
-    if "$@"; then
-        echo "PASS: $what"
-    else
-        e2e_fail "$what"
+    if "$@"; then e2e_pass "$what"; else e2e_fail "$what"; fi
+}
+# A failure after which the rest of the script means nothing.
+e2e_abort() {
+    echo "FAIL: $*"
+    echo "aborted"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+    exit 1
+}
+e2e_finish() {
+    if [ "$E2E_FAILURES" -gt 0 ]; then
+        echo "$E2E_FAILURES check(s) failed"
+        exit 1
     fi
+    echo "all checks passed"
+    exit 0
 }
 
-# e2e_wait_until TIMEOUT_SECONDS COMMAND... : polls the command every 50 ms until it succeeds.
+# e2e_keep FILE NAME: keeps a picture that shows a failure where the build can still see it.
+e2e_keep() {
+    local dir=${TIDEWELL_E2E_OUT:-}/failures
+    [ -n "${TIDEWELL_E2E_OUT:-}" ] || return 0
+    mkdir -p "$dir" && cp "$1" "$dir/$2" && echo "  kept $dir/$2"
+}
+
+# --- waiting -------------------------------------------------------------------------------------
+
+# Seconds since the epoch, with microseconds.
+e2e_now() { echo "$EPOCHREALTIME"; }
+# e2e_calc EXPRESSION: floating-point arithmetic and comparisons (1 or 0) through awk.
+e2e_calc() { awk "BEGIN { OFMT = \"%.6f\"; print ($1) }"; }
+
+# _e2e_micros SECONDS: the whole number of microseconds in SECONDS (such as 1.5).
+_e2e_micros() {
+    local whole=${1%%.*} fraction=
+    [ "$whole" != "$1" ] && fraction=${1#*.}
+    fraction=${fraction}000000
+    echo $((10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+}
+_e2e_clock() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# e2e_wait_until SECONDS COMMAND...: polls the command every 50 ms until it succeeds; fails,
+# saying so on stderr, once SECONDS have passed. The command's output is dropped.
 e2e_wait_until() {
-    local timeout=$1 i
+    local end
+    end=$(($(_e2e_clock) + $(_e2e_micros "$1")))
     shift
-    for ((i = 0; i < timeout * 20; i++)); do
+    while :; do
         "$@" >/dev/null 2>&1 && return 0
+        [ "$(_e2e_clock)" -ge "$end" ] && break
         sleep 0.05
     done
-    echo "e2e_wait_until: timed out after ${timeout}s: $*" >&2
+    echo "e2e_wait_until: timed out: $*" >&2
     return 1
 }
 
-# e2e_holds SECONDS COMMAND... : polls the command every 50 ms for that many whole seconds;
-# fails at the first poll where it fails. For what must not happen (a window that must not
-# move), which no condition can signal.
+# e2e_holds SECONDS COMMAND...: polls the command every 50 ms for that long; fails at the first
+# poll where it fails. For what must not happen (a count that stands still, a window that
+# stays), which no condition can signal.
 e2e_holds() {
-    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
+    local end
+    end=$(($(_e2e_clock) + $(_e2e_micros "$1")))
     shift
     while :; do
         "$@" >/dev/null 2>&1 || return 1
-        [ "${EPOCHREALTIME//[!0-9]/}" -ge "$end" ] && return 0
+        [ "$(_e2e_clock)" -ge "$end" ] && return 0
         sleep 0.05
     done
 }
 
-# e2e_spawn COMMAND... : starts the command in the background; its pid is in E2E_PID.
+# --- processes -----------------------------------------------------------------------------------
+
+# e2e_spawn COMMAND...: starts the command in the background; its pid is in E2E_PID. It is
+# stopped on the way out.
 e2e_spawn() {
     "$@" &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }
 
-# e2e_stop PID : TERM, then KILL after 3 s.
+# e2e_stop PID: TERM, then KILL after 3 s.
 e2e_stop() {
     local pid=$1 i
     kill -TERM "$pid" 2>/dev/null || return 0
@@ -82,16 +174,19 @@ e2e_stop() {
     return 0
 }
 
-e2e_cleanup() {
-    local pid
+_e2e_cleanup() {
+    local status=$? pid
     declare -F e2e_on_exit >/dev/null && e2e_on_exit
     for pid in "${E2E_RECORD_PIDS[@]}" "${E2E_PIDS[@]}"; do
         e2e_stop "$pid"
     done
+    # A failure counted fails the script, whatever way it ends.
+    [ "$E2E_FAILURES" -gt 0 ] && exit 1
+    exit "$status"
 }
-trap e2e_cleanup EXIT
+trap _e2e_cleanup EXIT
 
-# --- windows -----------------------------------------------------------------------------------
+# --- windows -------------------------------------------------------------------------------------
 
 # e2e_wait_window --class REGEX | --classname REGEX | --name REGEX | --pid PID [TIMEOUT]
 # Prints the id of the first visible window that matches, once there is one (default 30 s:
@@ -105,7 +200,7 @@ e2e_wait_window() {
     echo "${ids%%$'\n'*}"
 }
 
-# e2e_geometry WINDOW : prints "X Y WIDTH HEIGHT" of the window's inside, in root coordinates.
+# e2e_geometry WINDOW: prints "X Y WIDTH HEIGHT" of the window's inside, in root coordinates.
 e2e_geometry() {
     xwininfo -id "$1" | awk '
         /Absolute upper-left X:/ { x = $NF }
@@ -115,18 +210,18 @@ e2e_geometry() {
         END { if (w == "") exit 1; print x, y, w, h }'
 }
 
-# e2e_wm_state WINDOW : the atoms of _NET_WM_STATE, one a line.
+# e2e_wm_state WINDOW: the atoms of _NET_WM_STATE, one a line.
 e2e_wm_state() {
     xprop -id "$1" _NET_WM_STATE | sed -n 's/^_NET_WM_STATE(ATOM) = //p' | tr -s ', ' '\n' |
         sed '/^$/d'
 }
 
-# e2e_has_wm_state WINDOW ATOM : succeeds if the atom (e.g. _NET_WM_STATE_ABOVE) is set.
+# e2e_has_wm_state WINDOW ATOM: succeeds if the atom (e.g. _NET_WM_STATE_ABOVE) is set.
 e2e_has_wm_state() {
-    e2e_wm_state "$1" | grep -qx "$2"
+    e2e_wm_state "$1" 2>/dev/null | grep -qx "$2"
 }
 
-# e2e_stacking : the managed windows from bottom to top, one id a line.
+# e2e_stacking: the managed windows from bottom to top, one id a line.
 e2e_stacking() {
     local id
     for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*window id # //p' | tr ',' ' '); do
@@ -138,23 +233,24 @@ e2e_top_window() {
     e2e_stacking | tail -n 1
 }
 
+# e2e_above A B: window A stands above window B (both managed).
+e2e_above() {
+    e2e_stacking | awk -v a="$1" -v b="$2" '$1 == a { ia = NR } $1 == b { ib = NR }
+        END { exit !(ia && ib && ia > ib) }'
+}
+
 e2e_active_window() {
     local id
     id=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # //p')
     [ -n "$id" ] && printf '%d\n' "$id"
 }
 
-# e2e_click X Y [BUTTON] : moves the pointer there and clicks (button 1 by default).
+# e2e_click X Y [BUTTON]: moves the pointer there and clicks (button 1 by default).
 e2e_click() {
     xdotool mousemove --sync "$1" "$2" click "${3:-1}"
 }
 
-# e2e_double_click X Y : two clicks of button 1, 80 ms apart.
-e2e_double_click() {
-    xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1
-}
-
-# e2e_drag X Y DX DY [BUTTON] : presses at (X, Y), moves by (DX, DY) in four steps, releases.
+# e2e_drag X Y DX DY [BUTTON]: presses at (X, Y), moves by (DX, DY) in four steps, releases.
 e2e_drag() {
     local x=$1 y=$2 dx=$3 dy=$4 button=${5:-1} step
     xdotool mousemove --sync "$x" "$y" mousedown "$button" || return 1
@@ -166,64 +262,216 @@ e2e_drag() {
     xdotool mouseup "$button"
 }
 
-# --- pixels ------------------------------------------------------------------------------------
+# --- pixels --------------------------------------------------------------------------------------
 
-# e2e_screenshot FILE : the whole screen as PNG.
-e2e_screenshot() {
-    xwd -root -silent | convert xwd:- "png:$1"
-}
-
-# e2e_pixel X Y [FILE] : the colour at (X, Y) as #RRGGBB, of FILE or of the screen now.
-e2e_pixel() {
-    local x=$1 y=$2 file=${3:-} hex
-    if [ -z "$file" ]; then
-        hex=$(xwd -root -silent | convert xwd:- -format "%[hex:p{$x,$y}]" info:) || return 1
+# e2e_shot FILE [GEOMETRY]: the whole screen, or a crop of it (WxH+X+Y).
+e2e_shot() {
+    if [ $# -gt 1 ]; then
+        xwd -root -silent | convert xwd:- -crop "$2" +repage "$1"
     else
-        hex=$(convert "$file" -format "%[hex:p{$x,$y}]" info:) || return 1
+        xwd -root -silent | convert xwd:- "$1"
     fi
-    echo "#${hex:0:6}"
 }
 
-# --- sound -------------------------------------------------------------------------------------
-
-# e2e_make_tone FILE SECONDS [HERTZ] : a sine at half of full scale, 16-bit stereo 44.1 kHz.
-e2e_make_tone() {
-    sox -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine "${3:-880}" gain -6
+# e2e_colour FILE X Y: the pixel as rrggbb.
+e2e_colour() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | awk 'NR == 2 { print tolower(substr($3, 2, 6)) }'
 }
 
-# e2e_record_start FILE : records the null sink "probe" until e2e_record_stop, which writes
-# FILE as WAV. Returns once the recording runs. The monitor only delivers while something plays
-# into the sink, which would squeeze the silences out of the timeline: a stream of zeros plays
-# alongside.
+# e2e_pixel X Y: the colour on the screen now, as rrggbb.
+e2e_pixel() {
+    e2e_shot "$E2E_SCRATCH/pixel.ppm" "1x1+$1+$2" 2>/dev/null || return 1
+    e2e_colour "$E2E_SCRATCH/pixel.ppm" 0 0
+}
+
+# e2e_pixel_is X Y rrggbb
+e2e_pixel_is() { [ "$(e2e_pixel "$1" "$2")" = "$3" ]; }
+
+# e2e_differing A B: how many pixels differ between two pictures of the same size.
+e2e_differing() {
+    compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print int($1) }'
+}
+
+# e2e_count_colour FILE rrggbb: how many pixels have exactly that colour.
+e2e_count_colour() {
+    convert "$1" -depth 8 -format %c histogram:info:- \
+        | awk -v want="#$(echo "$2" | tr a-f A-F)" '$3 == want { n = $1 + 0 } END { print n + 0 }'
+}
+
+# e2e_screen_hash FILE: takes a screenshot into FILE and prints its digest.
+e2e_screen_hash() {
+    xwd -root -silent | convert xwd:- -write "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# e2e_screen_matches FILE REFERENCE: takes a screenshot into FILE; true if it equals REFERENCE.
+e2e_screen_matches() {
+    e2e_shot "$1" && [ "$(e2e_differing "$1" "$2")" = 0 ]
+}
+
+# e2e_await_picture SECONDS REFERENCE NAME: waits until the screen is the reference picture; a
+# failure keeps the last screenshot as NAME.
+e2e_await_picture() {
+    local shot=$E2E_SCRATCH/await.png
+    if e2e_wait_until "$1" e2e_screen_matches "$shot" "$2"; then
+        return 0
+    fi
+    echo "  $(e2e_differing "$shot" "$2") pixels differ from the reference"
+    e2e_keep "$shot" "$3.png"
+    e2e_keep "$2" "$3-reference.png"
+    return 1
+}
+
+# e2e_references DIR [--running] TEXT...: the pictures the screen must show for the texts,
+# DIR/1.png and on; their layout boxes go to DIR/boxes, one "box L T W H MD5" line each.
+e2e_references() {
+    local dir=$1 flags=()
+    shift
+    if [ "$1" = --running ]; then
+        flags=(--running)
+        shift
+    fi
+    mkdir -p "$dir"
+    if ! QT_QPA_PLATFORM="offscreen:configfile=$TIDEWELL_E2E_SCREEN" SDL_AUDIODRIVER=dummy \
+        "$TIDEWELL_E2E_REFERENCE" "${flags[@]}" "$dir" "$@" >"$dir/boxes" 2>"$dir/errors" \
+        || [ "$(wc -l <"$dir/boxes")" -ne "$#" ]; then
+        e2e_abort "reference pictures: $(cat "$dir/errors")"
+    fi
+}
+
+# --- the program ---------------------------------------------------------------------------------
+
+E2E_PROGRAM_PID=
+E2E_WIN=
+
+_e2e_window_of() {
+    E2E_WIN=$(xdotool search --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null | head -n 1)
+    [ -n "$E2E_WIN" ]
+}
+
+# e2e_start PROGRAM: starts it from an unrelated working directory, its output in
+# $E2E_SCRATCH/program.log, and waits until its window is mapped and the screen shows the
+# ground at the bottom-left corner. Sets E2E_PROGRAM_PID and E2E_WIN.
+e2e_start() {
+    mkdir -p "$E2E_SCRATCH/cwd"
+    (cd "$E2E_SCRATCH/cwd" && exec "$1") >"$E2E_SCRATCH/program.log" 2>&1 &
+    E2E_PROGRAM_PID=$!
+    E2E_PIDS+=("$E2E_PROGRAM_PID")
+    e2e_wait_until 30 _e2e_window_of "$E2E_PROGRAM_PID" || e2e_abort "no window Form1 from $1"
+    e2e_wait_until 30 e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" ||
+        e2e_abort "the window shows no ground"
+}
+
+e2e_alive() { kill -0 "$E2E_PROGRAM_PID" 2>/dev/null; }
+e2e_gone() { ! e2e_alive; }
+
+# Stops the program started last.
+e2e_stop_program() {
+    e2e_stop "$E2E_PROGRAM_PID"
+    E2E_PROGRAM_PID=
+    E2E_WIN=
+}
+
+# Away from the buttons, in the lower part of the window.
+e2e_pointer_away() { xdotool mousemove "${E2E_AWAY[@]}"; }
+e2e_double_click() { xdotool mousemove "${E2E_AWAY[@]}" click --repeat 2 --delay 60 1; }
+
+e2e_click_button() {
+    # shellcheck disable=SC2046 # the centre is two arguments
+    xdotool mousemove $(e2e_button_centre "$1") click 1
+}
+
+# e2e_leave_button K: moves the pointer off button K over its margin, the only way a button
+# learns that the pointer left, waits until its face has lost the hover colour, then moves on.
+# The face has no hover colour before the pointer came either: this does not show that a click
+# before it has been taken; wait for the click's own effect.
+e2e_leave_button() {
+    local left box
+    left=$(e2e_button_left "$1")
+    box=$(e2e_button_box "$1")
+    xdotool mousemove $((left + 1)) $((E2E_BUTTON_TOP + E2E_BUTTON_SIZE / 2))
+    _e2e_hover_gone() {
+        e2e_shot "$E2E_SCRATCH/leave.ppm" "$box" &&
+            [ "$(e2e_count_colour "$E2E_SCRATCH/leave.ppm" e0e0e0)" = 0 ] &&
+            [ "$(e2e_count_colour "$E2E_SCRATCH/leave.ppm" ff3333)" = 0 ]
+    }
+    e2e_wait_until 5 _e2e_hover_gone 2>/dev/null || echo "  button $1 kept its hover look"
+    e2e_pointer_away
+}
+
+# e2e_dialog_window: prints the id of the program's visible set-time dialog, if one is open.
+e2e_dialog_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null); do
+        [ "$id" = "$E2E_WIN" ] && continue
+        if [ "$(e2e_geometry "$id" | awk '{ print $3 "x" $4 }')" = \
+            "${E2E_DIALOG_WIDTH}x$E2E_DIALOG_HEIGHT" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+_e2e_dialog_closed() { ! e2e_dialog_window >/dev/null; }
+
+# e2e_set_preset HH MM: sets the count's duration through the set-time dialog: the set-time
+# button, the hours typed, the minutes typed, OK.
+e2e_set_preset() {
+    e2e_click_button 4
+    e2e_wait_until 10 e2e_dialog_window || e2e_abort "the set-time dialog did not open"
+    # The hours are selected as it opens.
+    xdotool type --delay 30 "$1"
+    xdotool mousemove $((E2E_DIALOG_LEFT + E2E_DIALOG_MINUTES[0] + E2E_DIALOG_BOX_WIDTH / 2)) \
+        $((E2E_DIALOG_TOP + E2E_DIALOG_MINUTES[1] + E2E_DIALOG_BOX_HEIGHT / 2)) click 1 key ctrl+a type --delay 30 "$2"
+    xdotool mousemove $((E2E_DIALOG_LEFT + E2E_DIALOG_OK[0])) \
+        $((E2E_DIALOG_TOP + E2E_DIALOG_OK[1])) click 1
+    e2e_wait_until 10 _e2e_dialog_closed || e2e_abort "OK did not close the set-time dialog"
+    e2e_pointer_away
+}
+
+# --- sound ---------------------------------------------------------------------------------------
+# Recordings are raw 16-bit stereo at 44.1 kHz; positions in them are in seconds from their
+# start. The null sink's monitor delivers data only while something plays, which would squeeze
+# the silences out of the timeline: a stream of zeros plays alongside.
+
+E2E_RECORDING=
+E2E_RECORD_PIDS=()
+E2E_RAW=(-t raw -r 44100 -e signed -b 16 -c 2)
+E2E_BYTES_PER_SECOND=176400 # 44100 Hz, 16-bit, two channels
+
+# e2e_tone FILE SILENCE TONE: a WAV of SILENCE seconds of silence, then TONE seconds of 880 Hz
+# at half scale. The sound server drops the first few milliseconds of a new stream; the
+# silence in front keeps the tone whole.
+e2e_tone() {
+    sox -n -r 44100 -c 1 -b 16 "$1" synth "$3" sine 880 vol 0.5 pad "$2" 0
+}
+
+_e2e_recording_grows() {
+    [ "$(stat -c %s "$E2E_RECORDING" 2>/dev/null || echo 0)" -gt 0 ]
+}
+
+# e2e_record_start FILE: records the null sink "probe" into FILE from now on, and returns once
+# data flows.
 e2e_record_start() {
     local format=(--format=s16le --rate=44100 --channels=2 --latency-msec=20)
-    E2E_RECORD=$1
-    : >"$E2E_RECORD.raw"
-    pacat --playback "${format[@]}" /dev/zero &
+    E2E_RECORDING=$1
+    : >"$E2E_RECORDING"
+    parec -d probe.monitor "${format[@]}" >"$E2E_RECORDING" 2>"$E2E_SCRATCH/parec.log" &
     E2E_RECORD_PIDS=($!)
-    parec -d probe.monitor "${format[@]}" >"$E2E_RECORD.raw" &
+    pacat --playback "${format[@]}" /dev/zero 2>"$E2E_SCRATCH/pacat.log" &
     E2E_RECORD_PIDS+=($!)
-    e2e_wait_until 5 test -s "$E2E_RECORD.raw" || {
-        echo "e2e_record_start: no data from probe.monitor" >&2
-        return 1
-    }
+    e2e_wait_until 20 _e2e_recording_grows || e2e_abort "the recording does not start"
 }
 
-# e2e_record_now_ms : how far the recording has got, in milliseconds. Taken just before an
-# action, it places the action on the recording's timeline (behind by the capture latency,
-# some 20 ms, so that a bound measured against it errs on the strict side).
-e2e_record_now_ms() {
-    local bytes
-    bytes=$(stat -c %s "$E2E_RECORD.raw") || return 1
-    awk -v b="$bytes" -v r="$E2E_BYTES_PER_MS" 'BEGIN { printf "%.1f\n", b / r }'
+# e2e_record_position: how far the recording has got, in seconds. Taken just before an
+# action, it places the action on the recording's timeline (behind by the capture latency, some
+# 20 ms, so that a bound measured against it errs on the strict side).
+e2e_record_position() {
+    e2e_calc "$(stat -c %s "$E2E_RECORDING") / $E2E_BYTES_PER_SECOND"
 }
 
-# e2e_record_past MS : succeeds once the recording has got MS milliseconds far. With
-# e2e_wait_until it puts a stretch of a known length on the recording's timeline, however busy
-# the machine is.
-e2e_record_past() {
-    awk -v now="$(e2e_record_now_ms)" -v ms="$1" 'BEGIN { exit !(now >= ms) }'
-}
+# e2e_record_past SECONDS: succeeds once the recording has got that far. With e2e_wait_until it
+# puts a stretch of a known length on the recording's timeline, however busy the machine is.
+e2e_record_past() { [ "$(e2e_calc "$(e2e_record_position) > $1")" = 1 ]; }
 
 e2e_record_stop() {
     local pid
@@ -231,29 +479,48 @@ e2e_record_stop() {
         e2e_stop "$pid"
     done
     E2E_RECORD_PIDS=()
-    sox -t raw -r 44100 -e signed -b 16 -c 2 "$E2E_RECORD.raw" "$E2E_RECORD" &&
-        rm -f "$E2E_RECORD.raw"
 }
 
-# e2e_sound_span FILE [THRESHOLD] : prints "ONSET END DURATION STRETCHES": where the sound in
-# the WAV starts and ends (ms from its start), the time between, and how many separate stretches
-# of sound there are (silences under 30 ms, such as a tone's zero crossings, do not separate).
-# A sample counts as sound from THRESHOLD on (of 32767; default 1000). No sound: "-1 -1 0 0".
+# e2e_sound_span FILE: "ONSET END" in seconds, the first and last sample above 1 % of full
+# scale (measured by sox), or "none" for a silent recording.
 e2e_sound_span() {
-    local file=$1 threshold=${2:-1000} rate
-    rate=$(soxi -r "$file") || return 1
-    sox "$file" -t raw -e signed -b 16 -c 1 - remix 1 | od -An -v -t d2 -w2 |
-        awk -v t="$threshold" -v r="$rate" '
+    local total rest core
+    _e2e_length() { awk '/^Length/ { print $3 }'; }
+    total=$(sox "${E2E_RAW[@]}" "$1" -n stat 2>&1 | _e2e_length)
+    rest=$(sox "${E2E_RAW[@]}" "$1" -n silence 1 0 1% stat 2>&1 | _e2e_length)
+    if [ -z "$rest" ] || [ "$(e2e_calc "$rest < 0.0001")" = 1 ]; then
+        echo none
+        return
+    fi
+    core=$(sox "${E2E_RAW[@]}" "$1" -n silence 1 0 1% reverse silence 1 0 1% reverse stat 2>&1 \
+        | _e2e_length)
+    e2e_calc "($total - $rest) \" \" ($total - $rest + $core)"
+}
+
+# e2e_sound_stretches FILE: how many separate stretches of sound (samples from 1000 of 32767
+# on) the recording holds; silences under 30 ms, such as a tone's zero crossings, do not
+# separate.
+e2e_sound_stretches() {
+    sox "${E2E_RAW[@]}" "$1" -t raw -e signed -b 16 -c 1 - remix 1 | od -An -v -t d2 -w2 |
+        awk -v t=1000 -v r=44100 '
             { v = $1 < 0 ? -$1 : $1 }
             v >= t {
-                if (first < 0) first = NR - 1
                 if (last < 0 || NR - 1 - last > r * 0.03) n++
                 last = NR - 1
             }
-            BEGIN { first = -1; last = -1; n = 0 }
-            END {
-                if (first < 0) { print "-1 -1 0 0"; exit }
-                on = first * 1000 / r; off = (last + 1) * 1000 / r
-                printf "%.1f %.1f %.1f %d\n", on, off, off - on, n
-            }'
+            BEGIN { last = -1; n = 0 }
+            END { print n }'
+}
+
+# e2e_sound_content FILE: how many seconds of it are sound: the samples above 1 % of full scale
+# and the short dips between them (a sine passes zero), leaving out every silence of 2 ms or
+# more. Where the sound server ran dry and put silence into a sound, the span grows but the
+# content does not.
+e2e_sound_content() {
+    sox "${E2E_RAW[@]}" "$1" -t dat - | awk '
+        /^;/ { next }
+        { loud = ($2 > 0.01 || $2 < -0.01) }
+        loud { if (seen && quiet < 88) content += quiet; content += 1; quiet = 0; seen = 1; next }
+        { quiet += 1 }
+        END { printf "%.6f\n", content / 44100 }'
 }

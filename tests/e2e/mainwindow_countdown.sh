@@ -5,87 +5,88 @@
 # redraw of its text gives. Writes the README's screenshot of a running count.
 #   mainwindow_countdown.sh PROGRAM
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/mainwindow_lib.sh"
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
 
 # The pictures the screen may show, by name: "stopped TEXT" or "running TEXT" (pause icon).
 declare -A picture_of
 texts=(00:00:00 时间到！ 00:01:00)
 for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
-mw_references "$MW_SCRATCH/stopped" "${texts[@]}"
-mw_references "$MW_SCRATCH/running" --running "${texts[@]}"
+e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
+e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
 for state in stopped running; do
     i=0
     while read -r _ _ _ _ _ hash; do
         picture_of[$hash]="$state ${texts[i]}"
         i=$((i + 1))
-    done <"$MW_SCRATCH/$state/boxes"
+    done <"$E2E_SCRATCH/$state/boxes"
 done
 
-MW_SHOWN=
-# Sets MW_SHOWN to the name of what the screen shows now, or "unknown".
+shown=
+# Sets shown to the name of what the screen shows now, or "unknown".
 look() {
     local hash
-    hash=$(mw_screen_hash "$MW_SCRATCH/look.ppm")
-    MW_SHOWN=${picture_of[$hash]:-unknown}
+    hash=$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")
+    shown=${picture_of[$hash]:-unknown}
 }
 shows() {
     look
-    [ "$MW_SHOWN" = "$1" ]
+    [ "$shown" = "$1" ]
 }
 # expect SECONDS NAME WHAT: waits until the screen shows NAME.
 expect() {
-    if mw_wait_until "$1" shows "$2"; then
-        mw_pass "$3"
+    if e2e_wait_until "$1" shows "$2"; then
+        e2e_pass "$3"
         return 0
     fi
-    mw_fail "$3 (the screen shows: $MW_SHOWN)"
-    convert "$MW_SCRATCH/look.ppm" "$MW_SCRATCH/look.png"
-    mw_keep "$MW_SCRATCH/look.png" "countdown-$(echo "$2" | tr ' :' '-_').png"
+    e2e_fail "$3 (the screen shows: $shown)"
+    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
+    e2e_keep "$E2E_SCRATCH/look.png" "countdown-$(echo "$2" | tr ' :' '-_').png"
     return 1
 }
 # The pointer leaves a clicked button over its margin, so that it drops its hover look, and
 # moves on only once it has.
 click() {
-    mw_click_button "$1"
-    mw_leave_button "$1"
+    e2e_click_button "$1"
+    e2e_leave_button "$1"
 }
 
-mw_start "$program"
-mw_pointer_away
+e2e_start "$program"
+e2e_pointer_away
 expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
 
 # --- time-up from the start ----------------------------------------------------------------
 # The program takes the click some time after xdotool returns, on a busy machine much later:
 # what counts is the first picture after the one before the click.
-not_shows() { look; [ "$MW_SHOWN" != "$1" ] && [ "$MW_SHOWN" != unknown ]; }
-start=$(mw_now)
+not_shows() { look; [ "$shown" != "$1" ] && [ "$shown" != unknown ]; }
+start=$(e2e_now)
 click 3
-mw_wait_until 15 not_shows "stopped 00:00:00"
-early=$(mw_calc "$(mw_now) - $start")
-if [ "$(mw_calc "$early < 0.8")" = 1 ]; then
-    mw_check "started: the pause icon at once, 00:00:00 still shown ($early s after the click)" \
-        test "$MW_SHOWN" = "running 00:00:00"
+e2e_wait_until 15 not_shows "stopped 00:00:00"
+early=$(e2e_calc "$(e2e_now) - $start")
+if [ "$(e2e_calc "$early < 0.8")" = 1 ]; then
+    e2e_check "started: the pause icon at once, 00:00:00 still shown ($early s after the click)" \
+        test "$shown" = "running 00:00:00"
 else
     echo "NOTE: the first look came $early s after the click, too late to see the count before" \
         "its first tick"
 fi
 if expect 15 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
-    after=$(mw_calc "$(mw_now) - $start")
-    mw_check "时间到！ came with the tick one second after the start ($after s)" \
-        test "$(mw_calc "$after >= 0.9")" = 1
+    after=$(e2e_calc "$(e2e_now) - $start")
+    e2e_check "时间到！ came with the tick one second after the start ($after s)" \
+        test "$(e2e_calc "$after >= 0.9")" = 1
 fi
 
 click 2
 expect 15 "stopped 00:00:00" "reset after time-up shows 00:00:00"
 click 3
 expect 15 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
-mw_double_click
+e2e_double_click
 expect 15 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
 
 # --- a preset of one minute -------------------------------------------------------------------
-mw_set_preset 00 01
-mw_pointer_away
+e2e_set_preset 00 01
+e2e_pointer_away
 expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 
 # Started, the count goes down one second a tick; each picture is what a full redraw gives.
@@ -94,9 +95,9 @@ expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes show
 # fall between them, and then the gap is allowed. A time is shown for a second, less the
 # lateness allowed to its tick.
 seconds_of() { local t=${1##*:}; echo $((10#$t + 60 * 10#$(echo "$1" | cut -d: -f2))); }
-clicked=$(mw_now)
-mw_click_button 3
-mw_leave_button 3
+clicked=$(e2e_now)
+e2e_click_button 3
+e2e_leave_button 3
 seen=()
 timeline=()
 stale=0
@@ -111,119 +112,119 @@ last_before=$clicked
 # drawing and the screenshot) before it counts as late; a missed tick is a second late.
 late_margin=0.5
 started_by=
-deadline=$(mw_calc "$clicked + 4.6")
-while [ "$(mw_calc "$(mw_now) < $deadline")" = 1 ]; do
-    before=$(mw_now)
+deadline=$(e2e_calc "$clicked + 4.6")
+while [ "$(e2e_calc "$(e2e_now) < $deadline")" = 1 ]; do
+    before=$(e2e_now)
     look
-    now=$(mw_now)
-    gap=$(mw_calc "$now - $last_before")
+    now=$(e2e_now)
+    gap=$(e2e_calc "$now - $last_before")
     last_before=$before
-    if [ "$MW_SHOWN" = unknown ]; then
+    if [ "$shown" = unknown ]; then
         # A screenshot may fall between the pieces of one update; the next one must not.
         unknown_in_a_row=$((unknown_in_a_row + 1))
         if [ "$unknown_in_a_row" -ge 2 ] && [ "$stale" = 0 ]; then
             stale=1
-            convert "$MW_SCRATCH/look.ppm" "$MW_SCRATCH/look.png"
-            mw_keep "$MW_SCRATCH/look.png" countdown-unknown.png
+            convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
+            e2e_keep "$E2E_SCRATCH/look.png" countdown-unknown.png
         fi
         continue
     fi
     unknown_in_a_row=0
     if [ -z "$started_by" ]; then
         # Until the program has taken the click the screen shows the preset, stopped.
-        [ "$MW_SHOWN" = "stopped 00:01:00" ] && continue
+        [ "$shown" = "stopped 00:01:00" ] && continue
         started_by=$now
-        deadline=$(mw_calc "$started_by + 4.6")
+        deadline=$(e2e_calc "$started_by + 4.6")
     fi
-    [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$MW_SHOWN" ] && continue
-    case $MW_SHOWN in
+    [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$shown" ] && continue
+    case $shown in
     "running 00:0"*) ;;
     *) order_ok=0 ;;
     esac
-    ticks=$((60 - $(seconds_of "${MW_SHOWN#* }")))
+    ticks=$((60 - $(seconds_of "${shown#* }")))
     if [ "${#seen[@]}" -gt 0 ]; then
-        step=$(($(seconds_of "${seen[-1]#* }") - $(seconds_of "${MW_SHOWN#* }")))
+        step=$(($(seconds_of "${seen[-1]#* }") - $(seconds_of "${shown#* }")))
         if [ "$step" -ne 1 ] &&
-            ! { [ "$step" -gt 1 ] && [ "$(mw_calc "$gap > 1 - $late_margin")" = 1 ]; }; then
+            ! { [ "$step" -gt 1 ] && [ "$(e2e_calc "$gap > 1 - $late_margin")" = 1 ]; }; then
             order_ok=0
         fi
     fi
     # No look can see tick n before n s after the click; every look that began late_margin
     # after it was due at the latest must see it.
-    [ "$(mw_calc "$now - $clicked < $ticks - 0.05")" = 1 ] && early=1
-    [ "$(mw_calc "$ticks < int($before - $started_by - $late_margin)")" = 1 ] && late=1
-    seen+=("$MW_SHOWN")
+    [ "$(e2e_calc "$now - $clicked < $ticks - 0.05")" = 1 ] && early=1
+    [ "$(e2e_calc "$ticks < int($before - $started_by - $late_margin)")" = 1 ] && late=1
+    seen+=("$shown")
     # When each time was first seen: the window its screenshot lies in, from the click.
-    timeline+=("${MW_SHOWN#* }@$(mw_calc "$before - $clicked")-$(mw_calc "$now - $clicked")")
-    if [ "$MW_SHOWN" = "running 00:00:57" ] && [ -n "${TIDEWELL_MW_OUT:-}" ]; then
-        mkdir -p "$TIDEWELL_MW_OUT"
-        convert "$MW_SCRATCH/look.ppm" "$TIDEWELL_MW_OUT/screenshot.png"
+    timeline+=("${shown#* }@$(e2e_calc "$before - $clicked")-$(e2e_calc "$now - $clicked")")
+    if [ "$shown" = "running 00:00:57" ] && [ -n "${TIDEWELL_E2E_OUT:-}" ]; then
+        mkdir -p "$TIDEWELL_E2E_OUT"
+        convert "$E2E_SCRATCH/look.ppm" "$TIDEWELL_E2E_OUT/screenshot.png"
     fi
 done
 echo "  seen: ${seen[*]}"
 echo "  first seen (s after the click): ${timeline[*]}; the start seen by" \
-    "$(mw_calc "$started_by - $clicked")"
-mw_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
-mw_check "the count runs down one second a tick, with the pause icon" test "$order_ok" = 1
-mw_check "no time came before its tick" test "$early" = 0
-mw_check "and none came late" test "$late" = 0
-[ "${#seen[@]}" -gt 0 ] || mw_abort "the count did not start"
+    "$(e2e_calc "$started_by - $clicked")"
+e2e_check "while counting, every picture on the screen is a full redraw of a time" test "$stale" = 0
+e2e_check "the count runs down one second a tick, with the pause icon" test "$order_ok" = 1
+e2e_check "no time came before its tick" test "$early" = 0
+e2e_check "and none came late" test "$late" = 0
+[ "${#seen[@]}" -gt 0 ] || e2e_abort "the count did not start"
 final=$((60 - $(seconds_of "${seen[-1]#* }")))
-mw_check "in 4.6 s from the start the count went down by at least 4 ($final)" test "$final" -ge 4
+e2e_check "in 4.6 s from the start the count went down by at least 4 ($final)" test "$final" -ge 4
 
 # Pause: the count stands; a start goes on from there, a full second after it.
-shows_stopped() { look; case $MW_SHOWN in "stopped "*) return 0 ;; esac; return 1; }
+shows_stopped() { look; case $shown in "stopped "*) return 0 ;; esac; return 1; }
 click 3
-mw_wait_until 15 shows_stopped
-paused=$MW_SHOWN
+e2e_wait_until 15 shows_stopped
+paused=$shown
 case $paused in
 "stopped 00:00:"*)
-    mw_pass "pause shows the start icon and keeps the count ($paused)"
-    mw_check "paused, the count stands still for 1.5 s" mw_holds 1.5 shows "$paused"
+    e2e_pass "pause shows the start icon and keeps the count ($paused)"
+    e2e_check "paused, the count stands still for 1.5 s" e2e_holds 1.5 shows "$paused"
     held=${paused#stopped }
     next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
-    resumed=$(mw_now)
+    resumed=$(e2e_now)
     click 3
     # The first time after the held one: normally the next, but a look that a busy machine
     # holds up for seconds sees a later one. Counted from the held time at a second a tick
     # from the start, it must not come before its tick.
     past_held() {
         look
-        case $MW_SHOWN in
+        case $shown in
         # Stopped until the program has taken the click.
         "stopped $held" | "running $held" | unknown) return 1 ;;
         esac
         return 0
     }
-    if mw_wait_until 15 past_held; then
-        took=$(mw_calc "$(mw_now) - $resumed")
-        shown=${MW_SHOWN#running }
-        ticks=$(($(seconds_of "$held") - $(seconds_of "$shown")))
-        case $MW_SHOWN in "running 00:00:"*) ;; *) ticks=-1 ;; esac
-        mw_check "a start after the pause goes on from $held with $next ($MW_SHOWN, $took s after it)" \
+    if e2e_wait_until 15 past_held; then
+        took=$(e2e_calc "$(e2e_now) - $resumed")
+        resumed_at=${shown#running }
+        ticks=$(($(seconds_of "$held") - $(seconds_of "$resumed_at")))
+        case $shown in "running 00:00:"*) ;; *) ticks=-1 ;; esac
+        e2e_check "a start after the pause goes on from $held with $next ($shown, $took s after it)" \
             test "$ticks" -ge 1
-        mw_check "its first tick comes a full second after the start" \
-            test "$(mw_calc "$ticks >= 1 && $took >= $ticks - 0.05")" = 1
+        e2e_check "its first tick comes a full second after the start" \
+            test "$(e2e_calc "$ticks >= 1 && $took >= $ticks - 0.05")" = 1
     else
-        mw_fail "a start after the pause goes on with $next (the screen shows: $MW_SHOWN)"
+        e2e_fail "a start after the pause goes on with $next (the screen shows: $shown)"
     fi
     ;;
-*) mw_fail "pause shows the start icon and keeps the count (the screen shows: $paused)" ;;
+*) e2e_fail "pause shows the start icon and keeps the count (the screen shows: $paused)" ;;
 esac
 
 # Reset and double-click while running go back to the preset and stop.
 click 2
 expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
-mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
+e2e_check "and the count stays stopped" e2e_holds 1.2 shows "stopped 00:01:00"
 click 3
 running_again() {
     look
-    case $MW_SHOWN in "running 00:00:"*) return 0 ;; esac
+    case $shown in "running 00:00:"*) return 0 ;; esac
     return 1
 }
-mw_check "started again from the preset, the count runs" mw_wait_until 15 running_again
-mw_double_click
+e2e_check "started again from the preset, the count runs" e2e_wait_until 15 running_again
+e2e_double_click
 expect 15 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
-mw_check "and the count stays stopped" mw_holds 1.2 shows "stopped 00:01:00"
+e2e_check "and the count stays stopped" e2e_holds 1.2 shows "stopped 00:01:00"
 
-mw_finish
+e2e_finish

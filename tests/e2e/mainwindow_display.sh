@@ -3,19 +3,19 @@
 # goes away while it runs, is one line of the program's own and status 1 (not the toolkit's
 # abort with advice to reinstall), and a normal run prints nothing at all.
 #   mainwindow_display.sh PROGRAM
-# shellcheck disable=SC2317 source-path=SCRIPTDIR # the checks run through mw_check and mw_wait_until
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/mainwindow_lib.sh"
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
-log=$MW_SCRATCH/program.log
+log=$E2E_SCRATCH/program.log
 
 no_advice() { ! grep -qi reinstall "$log"; }
 # says LINE WHAT: the program wrote exactly LINE and nothing else.
 says() {
     local wrote
     wrote=$(cat "$log")
-    mw_check "$2 writes one line ('$1'; wrote: '$wrote')" test "$wrote" = "$1"
-    mw_check "$2 gives no advice to reinstall" no_advice
+    e2e_check "$2 writes one line ('$1'; wrote: '$wrote')" test "$wrote" = "$1"
+    e2e_check "$2 gives no advice to reinstall" no_advice
 }
 
 # run_without_display WHAT ENV-ARGS...: the program under `env ENV-ARGS...`, with neither a
@@ -25,7 +25,7 @@ run_without_display() {
     shift
     timeout 30 env -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "$@" "$program" >"$log" 2>&1
     status=$?
-    mw_check "$what ends with status 1 (status $status)" test "$status" = 1
+    e2e_check "$what ends with status 1 (status $status)" test "$status" = 1
 }
 
 run_without_display "a display with no server" DISPLAY=:99999
@@ -37,58 +37,55 @@ says 'tidewell: cannot open display "nonsense": not a display name' "a DISPLAY t
 
 # A normal run on the session's display: the dialog, a count to time-up with the alarm, the
 # close button. Nothing is printed.
-gone() { ! kill -0 "$MW_PID" 2>/dev/null; }
-mw_start "$program"
-mw_set_preset 00 00
-mw_record "$MW_SCRATCH/alarm.raw"
-mw_click_button 3
-mw_pointer_away
-sounding() { [ "$(mw_sound_span "$MW_RECORDING")" != none ]; }
-mw_check "a count from zero reaches time-up and plays the alarm" mw_wait_until 15 sounding
-mw_record_stop
-mw_click_button 1
-mw_check "the close button ends the program" mw_wait_until 15 gone
-mw_check "a normal run prints nothing (wrote: '$(cat "$log")')" test ! -s "$log"
+e2e_start "$program"
+e2e_set_preset 00 00
+e2e_record_start "$E2E_SCRATCH/alarm.raw"
+e2e_click_button 3
+e2e_pointer_away
+sounding() { [ "$(e2e_sound_span "$E2E_RECORDING")" != none ]; }
+e2e_check "a count from zero reaches time-up and plays the alarm" e2e_wait_until 15 sounding
+e2e_record_stop
+e2e_click_button 1
+e2e_check "the close button ends the program" e2e_wait_until 15 e2e_gone
+e2e_check "a normal run prints nothing (wrote: '$(cat "$log")')" test ! -s "$log"
 
 # A server of our own, with a window manager, that goes away while the count runs.
-second=$MW_SCRATCH/second
+second=$E2E_SCRATCH/second
 mkdir -p "$second"
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 export XAUTHORITY=$second/Xauthority
 : >"$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
-    3>"$second/display" >"$second/xvfb.log" 2>&1 &
-xvfb_pid=$!
-MW_STARTED+=("$xvfb_pid")
-mw_wait_until 10 test -s "$second/display" || mw_abort "the second Xvfb reported no display"
+e2e_spawn Xvfb -displayfd 3 -screen 0 "${E2E_WIDTH}x${E2E_HEIGHT}x24" -nolisten tcp \
+    -auth "$XAUTHORITY" -noreset 3>"$second/display" >"$second/xvfb.log" 2>&1
+xvfb_pid=$E2E_PID
+e2e_wait_until 10 test -s "$second/display" || e2e_abort "the second Xvfb reported no display"
 DISPLAY=:$(tr -dc '0-9' <"$second/display")
 export DISPLAY
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-mw_wait_until 10 xdpyinfo >/dev/null 2>&1 || mw_abort "the second X server does not answer"
-openbox --sm-disable >"$second/openbox.log" 2>&1 &
-MW_STARTED+=($!)
+e2e_wait_until 10 xdpyinfo >/dev/null 2>&1 || e2e_abort "the second X server does not answer"
+e2e_spawn openbox --sm-disable >"$second/openbox.log" 2>&1
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-mw_wait_until 10 wm_ready || mw_abort "openbox did not start on the second display"
+e2e_wait_until 10 wm_ready || e2e_abort "openbox did not start on the second display"
 
-mw_start "$program"
-mw_set_preset 01 00
-time_box() { mw_shot "$MW_SCRATCH/time.ppm" 980x346+470+254 && md5sum <"$MW_SCRATCH/time.ppm"; }
+e2e_start "$program"
+e2e_set_preset 01 00
+time_box() { e2e_shot "$E2E_SCRATCH/time.ppm" "$E2E_TIME_BOX" && md5sum <"$E2E_SCRATCH/time.ppm"; }
 before=$(time_box)
-mw_click_button 3
-mw_pointer_away
+e2e_click_button 3
+e2e_pointer_away
 ticked() { [ "$(time_box)" != "$before" ]; }
-mw_check "the count runs on the second display" mw_wait_until 10 ticked
+e2e_check "the count runs on the second display" e2e_wait_until 10 ticked
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null
-if mw_wait_until 15 gone; then
-    wait "$MW_PID"
+if e2e_wait_until 15 e2e_gone; then
+    wait "$E2E_PROGRAM_PID"
     status=$?
-    mw_check "losing the server ends the program with status 1 (status $status)" \
+    e2e_check "losing the server ends the program with status 1 (status $status)" \
         test "$status" = 1
     says "tidewell: lost the connection to display \"$DISPLAY\"" "losing the server"
 else
-    mw_fail "losing the server ends the program (still running after 15 s)"
+    e2e_fail "losing the server ends the program (still running after 15 s)"
 fi
 
-mw_finish
+e2e_finish

@@ -6,7 +6,8 @@
 # program with status 0, each within one tick.
 #   mainwindow_hung.sh PROGRAM HUNGSOCKET SCREENWAIT stopped|silent
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/mainwindow_lib.sh"
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
 hungsocket=$2
 screenwait=$3
@@ -19,32 +20,31 @@ tick=1
 # What is timed here is the window; the program's leaks at exit are checked by the close test,
 # whose whole-stack unwinder would slow every allocation down against these margins.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
-mkdir -p "$MW_SCRATCH/app"
-cp "$program" "$MW_SCRATCH/app/tidewell"
+mkdir -p "$E2E_SCRATCH/app"
+cp "$program" "$E2E_SCRATCH/app/tidewell"
 # Long enough to be still playing when the server stops.
-mw_tone "$MW_SCRATCH/app/Sound.wav" 0.2 30
-mw_references "$MW_SCRATCH/refs" 时间到！ 00:00:00
-time_up=$MW_SCRATCH/refs/1.png
-reset=$MW_SCRATCH/refs/2.png
+e2e_tone "$E2E_SCRATCH/app/Sound.wav" 0.2 30
+e2e_references "$E2E_SCRATCH/refs" 时间到！ 00:00:00
+time_up=$E2E_SCRATCH/refs/1.png
+reset=$E2E_SCRATCH/refs/2.png
 
 pulse=${TIDEWELL_E2E_PULSE_PID:?run under session.sh with its sound server}
 # The server is let go again on every way out, so that the session can stop it.
-trap 'kill -CONT "$pulse" 2>/dev/null; mw_cleanup' EXIT
+e2e_on_exit() { kill -CONT "$pulse" 2>/dev/null; }
 
 # watch PICTURE: from now on, notes when the screen first shows it; seen_after START WHAT then
 # sets SEEN to how many seconds after START that was, or fails (keeping a screenshot).
 watch() {
-    "$screenwait" 10 "$1" >"$MW_SCRATCH/seen" &
-    watcher=$!
-    MW_STARTED+=("$watcher")
+    e2e_spawn "$screenwait" 10 "$1" >"$E2E_SCRATCH/seen"
+    watcher=$E2E_PID
     watched=$1
 }
 seen_after() {
     if wait "$watcher"; then
-        SEEN=$(mw_calc "$(cat "$MW_SCRATCH/seen") - $1")
+        SEEN=$(e2e_calc "$(cat "$E2E_SCRATCH/seen") - $1")
         return 0
     fi
-    mw_await_picture 1 "$watched" "hung-$mode-$2" >/dev/null
+    e2e_await_picture 1 "$watched" "hung-$mode-$2" >/dev/null
     return 1
 }
 
@@ -55,22 +55,22 @@ showing() { "$screenwait" 1 "$1" >/dev/null; }
 # time_up_on_time WHEN: a start at 00:00:00 shows 时间到！ at the next tick, not before.
 time_up_on_time() {
     local started late
-    mw_pointer_away
+    e2e_pointer_away
     if ! showing "$reset"; then
-        mw_fail "$1: 时间到！ at the tick (the screen did not show 00:00:00 before the start)"
+        e2e_fail "$1: 时间到！ at the tick (the screen did not show 00:00:00 before the start)"
         return
     fi
     watch "$time_up"
-    started=$(mw_now)
-    mw_click_button 3
+    started=$(e2e_now)
+    e2e_click_button 3
     # The button must drop its hover look too for the screen to be the picture.
-    mw_leave_button 3
+    e2e_leave_button 3
     if seen_after "$started" time-up; then
-        late=$(mw_calc "$SEEN - 1")
-        mw_check "$1: 时间到！ shows at the tick after the start ($late s after it was due)" \
-            test "$(mw_calc "$late > -0.05 && $late < $tick")" = 1
+        late=$(e2e_calc "$SEEN - 1")
+        e2e_check "$1: 时间到！ shows at the tick after the start ($late s after it was due)" \
+            test "$(e2e_calc "$late > -0.05 && $late < $tick")" = 1
     else
-        mw_fail "$1: 时间到！ shows at the tick after the start"
+        e2e_fail "$1: 时间到！ shows at the tick after the start"
     fi
 }
 
@@ -78,87 +78,83 @@ time_up_on_time() {
 double_click_resets() {
     local started took
     if ! showing "$time_up"; then
-        mw_fail "$1: a double-click resets (the screen did not show 时间到！ before it)"
+        e2e_fail "$1: a double-click resets (the screen did not show 时间到！ before it)"
         return
     fi
     watch "$reset"
-    started=$(mw_now)
-    mw_double_click
+    started=$(e2e_now)
+    e2e_double_click
     if seen_after "$started" reset; then
         took=$SEEN
-        mw_check "$1: a double-click resets to 00:00:00 at once ($took s after it)" \
-            test "$(mw_calc "$took < $tick")" = 1
+        e2e_check "$1: a double-click resets to 00:00:00 at once ($took s after it)" \
+            test "$(e2e_calc "$took < $tick")" = 1
     else
-        mw_fail "$1: a double-click resets to 00:00:00"
+        e2e_fail "$1: a double-click resets to 00:00:00"
     fi
 }
 
-# shellcheck disable=SC2317 # called through mw_wait_until
-gone() { ! mw_alive; }
 # close_ends WHEN [wm]: the close button, or a close by the window manager (which runs the
 # unload steps and the ordinary exit), ends the program within a tick with status 0.
 close_ends() {
     local started took status what="the close button"
-    started=$(mw_now)
+    started=$(e2e_now)
     if [ "${2:-}" = wm ]; then
         what="a close by the window manager"
-        wmctrl -i -c "$MW_WIN"
+        wmctrl -i -c "$E2E_WIN"
     else
-        mw_click_button 1
+        e2e_click_button 1
     fi
-    if ! mw_wait_until 10 gone; then
-        mw_fail "$1: $what ends the program (still running after 10 s)"
-        mw_stop
+    if ! e2e_wait_until 10 e2e_gone; then
+        e2e_fail "$1: $what ends the program (still running after 10 s)"
+        e2e_stop_program
         return
     fi
-    took=$(mw_calc "$(mw_now) - $started")
+    took=$(e2e_calc "$(e2e_now) - $started")
     # The next window must not open under the pointer: a button would start with its hover look.
-    mw_pointer_away
-    wait "$MW_PID"
+    e2e_pointer_away
+    wait "$E2E_PROGRAM_PID"
     status=$?
-    mw_check "$1: $what ends the program at once ($took s after it)" \
-        test "$(mw_calc "$took < $tick")" = 1
-    mw_check "$1: with status 0 (status $status)" test "$status" = 0
-    MW_PID=
+    e2e_check "$1: $what ends the program at once ($took s after it)" \
+        test "$(e2e_calc "$took < $tick")" = 1
+    e2e_check "$1: with status 0 (status $status)" test "$status" = 0
+    E2E_PROGRAM_PID=
 }
 
-# shellcheck disable=SC2317 # called through mw_wait_until
-sounding() { [ "$(mw_sound_span "$MW_RECORDING")" != none ]; }
+sounding() { [ "$(e2e_sound_span "$E2E_RECORDING")" != none ]; }
 
 case $mode in
 stopped)
-    mw_start "$MW_SCRATCH/app/tidewell"
-    mw_record "$MW_SCRATCH/alarm.raw"
+    e2e_start "$E2E_SCRATCH/app/tidewell"
+    e2e_record_start "$E2E_SCRATCH/alarm.raw"
     time_up_on_time "server answering"
-    mw_check "the alarm plays" mw_wait_until 10 sounding
-    mw_record_stop
-    kill -STOP "$pulse" || mw_abort "cannot stop the sound server"
+    e2e_check "the alarm plays" e2e_wait_until 10 sounding
+    e2e_record_stop
+    kill -STOP "$pulse" || e2e_abort "cannot stop the sound server"
     double_click_resets "server stopped while the alarm plays"
     time_up_on_time "server stopped"
     double_click_resets "server stopped"
     close_ends "server stopped"
-    mw_start "$MW_SCRATCH/app/tidewell"
+    e2e_start "$E2E_SCRATCH/app/tidewell"
     time_up_on_time "server stopped, a new run"
     close_ends "server stopped" wm
     kill -CONT "$pulse"
     ;;
 silent)
-    "$hungsocket" "$MW_SCRATCH/hung.sock" 100 &
-    MW_STARTED+=("$!")
-    mw_wait_until 10 test -S "$MW_SCRATCH/hung.sock" || mw_abort "no hung socket"
-    export PULSE_SERVER=unix:$MW_SCRATCH/hung.sock
-    mw_start "$MW_SCRATCH/app/tidewell"
+    e2e_spawn "$hungsocket" "$E2E_SCRATCH/hung.sock" 100
+    e2e_wait_until 10 test -S "$E2E_SCRATCH/hung.sock" || e2e_abort "no hung socket"
+    export PULSE_SERVER=unix:$E2E_SCRATCH/hung.sock
+    e2e_start "$E2E_SCRATCH/app/tidewell"
     time_up_on_time "server silent"
     double_click_resets "server silent"
     time_up_on_time "server silent, again"
     close_ends "server silent"
-    mw_start "$MW_SCRATCH/app/tidewell"
+    e2e_start "$E2E_SCRATCH/app/tidewell"
     time_up_on_time "server silent, a new run"
     close_ends "server silent" wm
     ;;
 *)
-    mw_abort "unknown mode $mode"
+    e2e_abort "unknown mode $mode"
     ;;
 esac
 
-mw_finish
+e2e_finish

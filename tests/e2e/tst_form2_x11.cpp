@@ -72,7 +72,7 @@ constexpr QPoint BackgroundPoint(20, 150);
 
 } // namespace
 
-class Form2X11Test : public QObject
+class TestForm2X11 : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void wheel();
 };
 
-void Form2X11Test::wheel_data()
+void TestForm2X11::wheel_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("alt");
@@ -95,7 +95,7 @@ void Form2X11Test::wheel_data()
     QTest::newRow("Alt, down") << u"5"_s << true << QPoint(-1, 0) << u"09"_s;
 }
 
-void Form2X11Test::wheel()
+void TestForm2X11::wheel()
 {
     QFETCH(QString, button);
     QFETCH(bool, alt);
@@ -142,5 +142,5 @@ void Form2X11Test::wheel()
     QCOMPARE(dialog.Text1()->text(), u"05"_s);
 }
 
-QTEST_MAIN(Form2X11Test)
+QTEST_MAIN(TestForm2X11)
 #include "tst_form2_x11.moc"
