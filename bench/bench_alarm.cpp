@@ -9,6 +9,7 @@
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per round and medians.
 #include "alarm.h"
 #include "form1.h"
+#include "wakeupwatch.h"
 
 #include <countdownclock.h>
 #include <globals.h>
@@ -87,20 +88,6 @@ void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-class WakeUpWatch : public QObject
-{
-public:
-    qint64 last = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::SockAct || event->type() == QEvent::Timer)
-            last = TickTimer::bootTime();
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 double ms(qint64 ns)
 {

@@ -4,6 +4,7 @@
 // replaced, so that a day passes at once; the wake-up itself still comes from the real timer,
 // up to one interval later. Runs on X (under tests/e2e/session.sh) or offscreen.
 #include "form1.h"
+#include "wakeupwatch.h"
 
 #include <countdownclock.h>
 #include <globals.h>
@@ -34,21 +35,6 @@ public:
 
 protected:
     qint64 now() const override { return bootTime() + jump; }
-};
-
-// Notes when the timer's wake-up is taken from the event loop, before any tick work.
-class WakeUpWatch : public QObject
-{
-public:
-    qint64 last = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::SockAct || event->type() == QEvent::Timer)
-            last = TickTimer::bootTime();
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 Form1 *theForm = nullptr;

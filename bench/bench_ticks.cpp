@@ -8,6 +8,7 @@
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per tick and a summary.
 #include "form1.h"
+#include "wakeupwatch.h"
 
 #include <countdownclock.h>
 #include <globals.h>
@@ -91,21 +92,6 @@ void stopBusyLoops(const std::vector<pid_t> &pids)
     for (pid_t pid : pids)
         waitpid(pid, nullptr, 0);
 }
-
-// Notes the moment the timer's wake-up is taken from the event loop, before any tick work.
-class WakeUpWatch : public QObject
-{
-public:
-    qint64 last = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::SockAct || event->type() == QEvent::Timer)
-            last = TickTimer::bootTime();
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 double ms(qint64 ns)
 {
