@@ -131,11 +131,7 @@ int main(int argc, char *argv[])
 
     TickTimer *timer = form.Timer1();
     WakeUpWatch watch;
-    QObject *wakeUpSource = timer->findChild<QSocketNotifier *>();
-    if (wakeUpSource == nullptr)
-        wakeUpSource = timer->findChild<QTimer *>();
-    if (wakeUpSource != nullptr)
-        wakeUpSource->installEventFilter(&watch);
+    watch.watch(timer);
 
     CountdownClock &clock = form.clock();
     std::vector<double> timeUp, stop, before, peak, after;

@@ -94,10 +94,7 @@ int main(int argc, char *argv[])
 
     WakeUpWatch watch;
     theWatch = &watch;
-    QObject *wakeUpSource = theTimer->findChild<QSocketNotifier *>();
-    if (wakeUpSource == nullptr)
-        wakeUpSource = theTimer->findChild<QTimer *>();
-    wakeUpSource->installEventFilter(&watch);
+    watch.watch(theTimer);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

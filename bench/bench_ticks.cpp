@@ -129,11 +129,7 @@ int main(int argc, char *argv[])
 
     TickTimer *timer = form.Timer1();
     WakeUpWatch watch;
-    QObject *wakeUpSource = timer->findChild<QSocketNotifier *>();
-    if (wakeUpSource == nullptr)
-        wakeUpSource = timer->findChild<QTimer *>();
-    if (wakeUpSource != nullptr)
-        wakeUpSource->installEventFilter(&watch);
+    watch.watch(timer);
 
     const std::vector<pid_t> busy = startBusyLoops(options.busy);
     std::vector<qint64> delivered;
