@@ -16,5 +16,8 @@ fi
 # The packing folder is not needed once the package is made.
 rm -rf "$out/_CPack_Packages"
 debs=("$out"/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: not one package in $out" >&2; exit 1; }
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: not one package in $out" >&2
+    exit 1
+fi
 echo "built ${debs[0]##*/}"

@@ -104,7 +104,7 @@ done
 # --- AppStream ---------------------------------------------------------------------------------
 # The tree's check also finds the desktop entry the metadata launches; --strict fails on warnings.
 out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1)
-check "appstreamcli validate-tree passes" test $? -eq 0 || echo "$out" | sed "s/^/  /"
+check "appstreamcli validate-tree passes" test $? -eq 0 || echo "  ${out//$'\n'/$'\n'  }"
 metainfo=$share/metainfo/io.github.tidewell.Tidewell.metainfo.xml
 check "the metadata's latest release is version $version" \
     grep -q "<release version=\"$version\"" "$metainfo"
