@@ -118,6 +118,7 @@ check "the manual page renders without warnings" test $? -eq 0 -a ! -s "$root/ma
     sed "s/^/  /" "$root/man.err"
 # As a reader sees it, in lines too long to break a word.
 text=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page" 2>/dev/null)
+check "the manual page names version $version" grep -q "^Tidewell $version " <<<"$text"
 for word in --start --new-window --help --version 1h30m 1:30:00 45:00 23:59:59 Space \
     Backspace Enter Escape F1 Ctrl+Q Tab double-click 时间到！; do
     check "the manual page tells of $word" grep -qF -- "$word" <<<"$text"
