@@ -20,6 +20,9 @@ packages=(
     clang-format shellcheck clang libclang-rt-14-dev
     # the locale definitions, for a locale that writes the decimal point as a comma
     locales
+    # the Debian package: the libraries it needs (dpkg-shlibdeps, file), and the checks of what
+    # it holds (lintian, the desktop entry, AppStream metadata and manual page validators)
+    dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
 )
 # Number reading is checked under it.
 comma_locale=de_DE

@@ -1,0 +1,54 @@
+#!/bin/bash
+# The program as the package installs it, unpacked into a scratch folder and started through its
+# bin/ link on PATH: it opens its window and at time-up plays the package's Sound.wav, whole.
+#   deb_sound.sh DEB_DIR
+set -u
+# shellcheck source=../e2e/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+debs=("$1"/*.deb)
+[ -f "${debs[0]}" ] || e2e_abort "no package in $1"
+
+root=$E2E_SCRATCH/root
+dpkg-deb -x "${debs[0]}" "$root" || e2e_abort "dpkg-deb -x ${debs[0]} failed"
+program=$root/usr/libexec/tidewell/tidewell
+sound=$root/usr/libexec/tidewell/Sound.wav
+[ -f "$sound" ] || e2e_abort "the package holds no $sound"
+
+# What the packaged sound itself measures, played the way the sink plays it.
+sox "$sound" "${E2E_RAW[@]}" "$E2E_SCRATCH/file.raw"
+file_length=$(e2e_sound_content "$E2E_SCRATCH/file.raw")
+
+launcher=$(PATH="$root/usr/bin:$PATH" command -v tidewell)
+e2e_check "the launcher on PATH is the unpacked one ($launcher)" test "$launcher" = "$root/usr/bin/tidewell"
+e2e_start "$launcher"
+e2e_pass "the unpacked program opens its window"
+e2e_check "the process is the unpacked binary" \
+    test "$(readlink "/proc/$E2E_PROGRAM_PID/exe")" = "$(readlink -f "$program")"
+
+e2e_record_start "$E2E_SCRATCH/unpacked.raw"
+# The count starts from zero: time-up follows at once.
+e2e_click_button 3
+span_past() {
+    local span
+    span=$(e2e_sound_span "$E2E_RECORDING")
+    [ "$span" != none ] &&
+        [ "$(e2e_calc "$(e2e_record_position) > ${span#* } + $1")" = 1 ]
+}
+if e2e_wait_until 15 span_past 1; then
+    e2e_record_stop
+    length=$(e2e_sound_content "$E2E_RECORDING")
+    # The sound server drops the first few milliseconds of a new stream: up to 30 ms may be
+    # missing at the front, none at the end.
+    e2e_check "time-up plays the packaged Sound.wav whole ($length s heard of $file_length s)" \
+        test "$(e2e_calc "$length > $file_length - 0.03 && $length < $file_length + 0.005")" = 1
+else
+    e2e_record_stop
+    e2e_fail "time-up plays the packaged Sound.wav (heard: $(e2e_sound_span "$E2E_RECORDING"))"
+fi
+e2e_check "the program printed nothing" test ! -s "$E2E_SCRATCH/program.log"
+e2e_click_button 1
+e2e_wait_until 10 e2e_gone
+wait "$E2E_PROGRAM_PID"
+e2e_check "its close button ends it with status 0" test "$?" = 0
+
+e2e_finish
