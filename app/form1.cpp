@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "alarm.h"
+#include "form1keys.h"
 #include "form1layout.h"
 #include "programicon.h"
 
@@ -17,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -288,9 +290,29 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    silenceAlarm();
+    m_clock.ResetCount();
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    const Form1Command command
+            = Form1KeyCommand(event->key(), event->modifiers(), event->isAutoRepeat());
+    if (command == Form1Command::None) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (command == Form1Command::Silence)
+        silenceAlarm();
+    else
+        button(Form1CommandButton(command))->PerformClick();
+}
+
+void Form1::silenceAlarm()
+{
     if (AlarmOn)
         SetAlarm(false);
-    m_clock.ResetCount();
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -66,6 +66,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // The keys of Form1KeyCommand, each by the way its button or gesture goes.
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -76,6 +78,8 @@ private:
     void Unload();
     void setTimeClicked();
     void aboutClicked();
+    // Ends a sounding alarm; nothing else changes.
+    void silenceAlarm();
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QJsonValue>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
 
@@ -30,6 +31,10 @@ constexpr int MinimumPixels = MinimumTwips / TwipsPerPixel;
 constexpr int UsualTwips = 675;
 // picButton sits this far inside every edge; the control's own ground shows there.
 constexpr int Margin = 4;
+// The focus frame: this wide, this far inside the edge, within the margin.
+constexpr int FocusFrameWidth = 2;
+constexpr int FocusFrameInset = 1;
+static_assert(FocusFrameInset + FocusFrameWidth <= Margin);
 
 enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
 
@@ -121,6 +126,12 @@ void sGraphicsButton::Release()
 {
     m_hovered = false;
     PaintButton();
+}
+
+void sGraphicsButton::PerformClick()
+{
+    setHovered(false);
+    Q_EMIT Click();
 }
 
 void sGraphicsButton::setBackColor(qint32 colour)
@@ -234,6 +245,18 @@ void sGraphicsButton::resizeEvent(QResizeEvent *event)
         applyResizeRule();
 }
 
+void sGraphicsButton::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    const qreal half = FocusFrameWidth / 2.0;
+    painter.setPen(QPen(QColor::fromRgb(OpaqueArgb(m_drawingColorNormal)), FocusFrameWidth));
+    painter.drawRect(QRectF(rect()).adjusted(FocusFrameInset + half, FocusFrameInset + half,
+                                             -FocusFrameInset - half, -FocusFrameInset - half));
+}
+
 bool sGraphicsButton::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_picButton)
@@ -247,8 +270,7 @@ bool sGraphicsButton::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        setHovered(false);
-        Q_EMIT Click();
+        PerformClick();
         return true;
     case QEvent::MouseButtonRelease:
         setHovered(true);

@@ -39,6 +39,9 @@ public:
 
     // Drops the hover look; always repaints.
     void Release();
+    // A click as a press on the face makes it: the hover look drops, then Click comes. Keys
+    // that stand for a button go through here.
+    void PerformClick();
 
     qint32 BackColor() const { return m_backColor; }
     void setBackColor(qint32 colour);
@@ -83,6 +86,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // With the keyboard focus a frame shows in the margin (a focus change repaints); without
+    // it nothing is drawn over the ground.
+    void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "dialogfont.h"
+#include "form2keys.h"
 #include "inputlengthvalidator.h"
 #include "timeentry.h"
 #include "wheelhook.h"
@@ -111,6 +112,13 @@ void Form2::createControls()
     placeButton(m_closeButton, u"sGraphicsButton1"_s, QPoint(256, 156));
     connect(m_okButton, &sGraphicsButton::Click, this, &Form2::okClicked);
     connect(m_closeButton, &sGraphicsButton::Click, this, &Form2::closeClicked);
+
+    // Tab runs hours, minutes, OK, close and round again; a click does not move the focus.
+    for (sGraphicsButton *button : {m_okButton, m_closeButton})
+        button->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(m_text1, m_text2);
+    setTabOrder(m_text2, m_okButton);
+    setTabOrder(m_okButton, m_closeButton);
 }
 
 QLineEdit *Form2::createTimeBox(const QString &toolTip, QPoint position)
@@ -238,8 +246,25 @@ void Form2::mouseMoveEvent(QMouseEvent *event)
 
 void Form2::keyPressEvent(QKeyEvent *event)
 {
-    // Only OK and the close button unload the dialog; Escape is not a third way.
-    if (event->matches(QKeySequence::Cancel)) {
+    const QWidget *focus = focusWidget();
+    const Form2Focus where = focus == m_okButton      ? Form2Focus::OkButton
+                             : focus == m_closeButton ? Form2Focus::CloseButton
+                                                      : Form2Focus::Box;
+    switch (Form2KeyCommand(event->key(), event->modifiers(), event->isAutoRepeat(), where)) {
+    case Form2Command::Ok:
+        event->accept();
+        m_okButton->PerformClick();
+        return;
+    case Form2Command::Close:
+        event->accept();
+        m_closeButton->PerformClick();
+        return;
+    case Form2Command::None:
+        break;
+    }
+    // Only the two buttons unload the dialog: the other Escapes and Enters are not a third way.
+    const int key = event->key();
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -91,7 +91,9 @@ private Q_SLOTS:
     void okRunsInTheModalLoop();
     void close_data();
     void close();
-    void escapeDoesNotClose();
+    void keys_data();
+    void keys();
+    void tabOrder();
 
     void wheel_data();
     void wheel();
@@ -435,9 +437,10 @@ void TestForm2::leavingWritesTwoDigits()
     QLineEdit *other = hours ? dialog.Text2() : dialog.Text1();
     clearAndType(box, typed);
     QVERIFY(box->hasFocus());
-    // A text that leaving would change: the other box must not be touched.
+    // A text that leaving would change: the other box must not be touched. Tab goes on from
+    // the hours to the minutes, Shift+Tab back from the minutes to the hours.
     other->setText(u"3"_s);
-    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(box, Qt::Key_Tab, hours ? Qt::NoModifier : Qt::ShiftModifier);
     QVERIFY(other->hasFocus());
 
     QCOMPARE(box->text(), expected);
@@ -644,12 +647,133 @@ void TestForm2::close()
     QVERIFY(!m_setTimeButton->Hovered());
 }
 
-void TestForm2::escapeDoesNotClose()
+// --- keys ------------------------------------------------------------------------------------
+
+enum class KeyOutcome { Ok, Close, Stays };
+
+void TestForm2::keys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("outcome");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const auto ok = int(KeyOutcome::Ok);
+    const auto close = int(KeyOutcome::Close);
+    const auto stays = int(KeyOutcome::Stays);
+    QTest::newRow("Enter in the hours") << u"Text1"_s << int(Qt::Key_Return) << none << false << ok;
+    QTest::newRow("keypad Enter in the minutes")
+            << u"Text2"_s << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+            << false << ok;
+    QTest::newRow("Enter on OK") << u"sGraphicsButton2"_s << int(Qt::Key_Return) << none << false
+                                 << ok;
+    QTest::newRow("Enter on the close button")
+            << u"sGraphicsButton1"_s << int(Qt::Key_Return) << none << false << close;
+    QTest::newRow("Space on OK") << u"sGraphicsButton2"_s << int(Qt::Key_Space) << none << false
+                                 << ok;
+    QTest::newRow("Space on the close button")
+            << u"sGraphicsButton1"_s << int(Qt::Key_Space) << none << false << close;
+    QTest::newRow("Escape in the hours")
+            << u"Text1"_s << int(Qt::Key_Escape) << none << false << close;
+    QTest::newRow("Escape on OK") << u"sGraphicsButton2"_s << int(Qt::Key_Escape) << none << false
+                                  << close;
+    QTest::newRow("Ctrl+Enter") << u"Text1"_s << int(Qt::Key_Return)
+                                << Qt::KeyboardModifiers(Qt::ControlModifier) << false << stays;
+    QTest::newRow("Shift+Escape") << u"Text2"_s << int(Qt::Key_Escape)
+                                  << Qt::KeyboardModifiers(Qt::ShiftModifier) << false << stays;
+    QTest::newRow("Alt+Space on OK") << u"sGraphicsButton2"_s << int(Qt::Key_Space)
+                                     << Qt::KeyboardModifiers(Qt::AltModifier) << false << stays;
+    // A key held down since the main window opened the dialog with it.
+    QTest::newRow("auto-repeated Enter")
+            << u"Text1"_s << int(Qt::Key_Return) << none << true << stays;
+    QTest::newRow("auto-repeated Escape")
+            << u"Text1"_s << int(Qt::Key_Escape) << none << true << stays;
+}
+
+// Through the window, as the window system delivers keys; compared with what OK and the close
+// button do (ok(), close()).
+void TestForm2::keys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, outcome);
+
+    PresetSeconds = 600;
+    m_clock->SetTimeText(u"00:04:37"_s);
+    Form2 &dialog = openDialog();
+    hoverSetTimeButton();
+    clearAndType(dialog.Text1(), u"1"_s);
+    clearAndType(dialog.Text2(), u"30"_s);
+    child(focus)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), child(focus));
+    m_view->shownTexts.clear();
+
+    QTest::simulateEvent(dialog.windowHandle(), true, key, modifiers, QString(), autoRepeat);
+    QTest::simulateEvent(dialog.windowHandle(), false, key, modifiers, QString(), autoRepeat);
+
+    switch (KeyOutcome(outcome)) {
+    case KeyOutcome::Ok:
+        QCOMPARE(PresetSeconds, 5400);
+        QCOMPARE(m_clock->TimeText(), u"01:30:00"_s);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        break;
+    case KeyOutcome::Close:
+        QCOMPARE(PresetSeconds, 600);
+        QCOMPARE(m_clock->TimeText(), u"00:04:37"_s);
+        QVERIFY(m_view->shownTexts.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        break;
+    case KeyOutcome::Stays:
+        QVERIFY(dialog.isVisible());
+        QVERIFY(hookInstalled());
+        QCOMPARE(PresetSeconds, 600);
+        QCOMPARE(QApplication::focusWidget(), child(focus));
+        QVERIFY(m_setTimeButton->Hovered());
+        return;
+    }
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(!hookInstalled());
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!m_setTimeButton->Hovered());
+}
+
+void TestForm2::tabOrder()
 {
     Form2 &dialog = openDialog();
-    QTest::keyClick(dialog.Text1(), Qt::Key_Escape);
+    const QImage unfocusedOk = child(u"sGraphicsButton2"_s)->grab().toImage();
+    const QList<QWidget *> order{dialog.Text1(), dialog.Text2(), child(u"sGraphicsButton2"_s),
+                                 child(u"sGraphicsButton1"_s)};
+    QCOMPARE(QApplication::focusWidget(), order[0]);
+    for (int step = 1; step <= order.size(); ++step) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order[step % order.size()]);
+    }
+    for (int step = order.size() - 1; step >= 0; --step) {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), order[step]);
+    }
+
+    // The focused button shows a frame in its grey drawing colour on its margin; leaving it
+    // gives back the picture of before, pixel for pixel.
+    QWidget *okButton = order[2];
+    okButton->setFocus(Qt::TabFocusReason);
+    const QImage focusedOk = okButton->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(focusedOk.pixel(2, 22), 0xFF808080u);
+    QCOMPARE(focusedOk.pixel(22, 42), 0xFF808080u);
+    QCOMPARE(focusedOk.pixel(0, 22), 0xFFFFFFFFu);
+    QVERIFY(focusedOk.copy(4, 4, 37, 37)
+            == unfocusedOk.convertToFormat(QImage::Format_RGB32).copy(4, 4, 37, 37));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(okButton->grab().toImage(), unfocusedOk);
+    // A click does not take the focus from the boxes.
+    dialog.Text2()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                      centreOf(order[3]) + QPoint(20, 0));
     QVERIFY(dialog.isVisible());
-    QVERIFY(hookInstalled());
+    QCOMPARE(QApplication::focusWidget(), dialog.Text2());
 }
 
 // --- the wheel --------------------------------------------------------------------------------

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <Qt>
+
+// What a key does on the main window. Each command but Silence is the click of the button of
+// that number; Silence only ends a sounding alarm.
+enum class Form1Command {
+    None = 0,
+    Close = 1,
+    Reset = 2,
+    StartPause = 3,
+    SetTime = 4,
+    About = 5,
+    Silence,
+};
+
+// The main window's keys: Space start/pause, R and Backspace reset, Enter (either one) and T
+// set time, Escape silence, F1 about, Ctrl+Q close. Any other modifier makes a key do nothing
+// (the keypad's own flag aside), and so does an auto-repeated press: holding a key does what
+// one press does.
+Form1Command Form1KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+
+// The button a command clicks (1 to 5), or 0 where it clicks none.
+int Form1CommandButton(Form1Command command);
