@@ -6,6 +6,7 @@
 
 #include <clockview.h>
 #include <countdownclock.h>
+#include <displayawakerule.h>
 #include <fontlookup.h>
 
 #include <QWidget>
@@ -76,6 +77,8 @@ private:
     void Unload();
     void setTimeClicked();
     void aboutClicked();
+    // Lets the display sleep for good, before the window goes.
+    void releaseDisplay();
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -93,4 +96,5 @@ private:
     };
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
+    DisplayAwakeRule m_awake;
 };
