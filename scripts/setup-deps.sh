@@ -20,6 +20,9 @@ packages=(
     clang-format shellcheck clang libclang-rt-14-dev
     # the locale definitions, for a locale that writes the decimal point as a comma
     locales
+    # keeping the display awake: the X screen-saver extension's client library; the saver's
+    # state and a private session bus for the tests
+    libxcb-screensaver0-dev suckless-tools dbus-daemon dbus-bin
 )
 # Number reading is checked under it.
 comma_locale=de_DE
