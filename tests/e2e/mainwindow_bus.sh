@@ -22,6 +22,10 @@ bus_up() { dbus-send --session --dest=org.freedesktop.DBus --type=method_call --
     /org/freedesktop/DBus org.freedesktop.DBus.ListNames; }
 e2e_wait_until 10 bus_up || e2e_abort "the private bus does not answer"
 
+# Both ways are used where both are there: the X server's saver stays off beside the bus's hold.
+xset s 3 0
+saver_off() { [ "$(xssstate -s)" = off ]; }
+
 recorder_pid=
 # serve MODE [PATH]: a new recorder, its calls in $calls.
 serve() {
@@ -65,6 +69,7 @@ await 1 UnInhibit "the double-click that silences the alarm gives it back"
 e2e_set_preset 00 01
 click 3
 await 2 Inhibit "a start of a one-minute count asks again"
+e2e_check "the X server's screen saver stays off beside the bus's hold" e2e_holds 5 saver_off
 click 3
 await 2 UnInhibit "a pause gives it back"
 click 3
