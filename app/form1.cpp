@@ -6,6 +6,7 @@
 #include "programicon.h"
 
 #include <colorref.h>
+#include <displayawake.h>
 #include <form2.h>
 #include <formdescription.h>
 #include <gdiplus2.h>
@@ -77,6 +78,9 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     : QWidget(parent)
     , m_clock(*this)
     , m_endProgram([] { std::_Exit(EXIT_SUCCESS); })
+    , m_awake([this](bool awake) {
+        KeepDisplayAwake(awake, static_cast<quint32>(effectiveWinId()));
+    })
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -115,7 +119,10 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     Load();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    releaseDisplay();
+}
 
 void Form1::chooseTimeFamilies()
 {
@@ -180,7 +187,10 @@ void Form1::createButtons()
     button(4)->setToolTip(u"时间"_s);
     button(5)->setToolTip(u"时间"_s);
 
-    connect(button(1), &sGraphicsButton::Click, this, [this] { m_endProgram(); });
+    connect(button(1), &sGraphicsButton::Click, this, [this] {
+        releaseDisplay();
+        m_endProgram();
+    });
     connect(button(2), &sGraphicsButton::Click, this, [this] { m_clock.ResetCount(); });
     connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
     connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
@@ -209,6 +219,7 @@ void Form1::Load()
 
 void Form1::Unload()
 {
+    releaseDisplay();
     ClearTopmost(this);
     TerminateGDIPlus();
 }
@@ -216,6 +227,7 @@ void Form1::Unload()
 void Form1::ShowTimeText(const QString &text)
 {
     m_label1.setCaption(text);
+    m_awake.setTimeUpShown(text == QStringView(TimeUpText));
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
@@ -226,11 +238,14 @@ void Form1::ShowStartPauseIcon(const QString &drawingCommand)
 void Form1::SetTimerEnabled(bool enabled)
 {
     m_timer1->setEnabled(enabled);
+    m_awake.setCounting(enabled);
 }
 
 void Form1::SetAlarm(bool on)
 {
     ::SetAlarm(on);
+    // Where there is no sound file the alarm stays off, and nothing silences it.
+    m_awake.setAlarm(AlarmOn);
 }
 
 void Form1::DrawTime()
@@ -336,6 +351,12 @@ void Form1::setTimeClicked()
     form2.exec();
     m_clock.TakePreset();
     SetTopmost(this);
+}
+
+void Form1::releaseDisplay()
+{
+    m_awake.close();
+    FinishDisplayAwake();
 }
 
 void Form1::aboutClicked()

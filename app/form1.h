@@ -6,6 +6,7 @@
 
 #include <clockview.h>
 #include <countdownclock.h>
+#include <displayawakerule.h>
 #include <fontlookup.h>
 
 #include <QWidget>
@@ -80,6 +81,8 @@ private:
     void aboutClicked();
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();
+    // Lets the display sleep for good, before the window goes.
+    void releaseDisplay();
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -97,4 +100,5 @@ private:
     };
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
+    DisplayAwakeRule m_awake;
 };

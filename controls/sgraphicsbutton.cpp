@@ -303,6 +303,14 @@ void sGraphicsButton::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+// A pointer that jumps off the button in one move crosses no margin; the toolkit still says
+// that it left.
+void sGraphicsButton::leaveEvent(QEvent *event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
 void sGraphicsButton::PaintButton()
 {
     const QColor ground = QColor::fromRgb(OpaqueArgb(m_backColor));

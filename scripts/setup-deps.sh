@@ -23,6 +23,9 @@ packages=(
     # the Debian package: the libraries it needs (dpkg-shlibdeps, file), and the checks of what
     # it holds (lintian, the desktop entry, AppStream metadata and manual page validators)
     dpkg-dev file lintian desktop-file-utils appstream man-db groff-base
+    # keeping the display awake: the X screen-saver extension's client library; the saver's
+    # state and a private session bus for the tests
+    libxcb-screensaver0-dev suckless-tools dbus-daemon dbus-bin
 )
 # Number reading is checked under it.
 comma_locale=de_DE

@@ -50,7 +50,8 @@ private Q_SLOTS:
     void gdiplusPerInstance();
 
     void hoverFollowsMoves();
-    void leavingTooFastKeepsHover();
+    void leavingFastDropsHover_data();
+    void leavingFastDropsHover();
     void press_data();
     void press();
     void pressWithoutHover();
@@ -242,14 +243,25 @@ void TestSGraphicsButton::hoverFollowsMoves()
     QVERIFY(m_button->Hovered());
 }
 
-// Nothing but a move over the margin, a press or Release tells that the pointer left.
-void TestSGraphicsButton::leavingTooFastKeepsHover()
+// A jump off the button in one move crosses no margin; the toolkit's leave drops the look all
+// the same, with one repaint.
+void TestSGraphicsButton::leavingFastDropsHover_data()
 {
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("far off, in the window") << QPoint(150, 150);
+    QTest::newRow("just past the margin") << QPoint(19, 19);
+}
+
+void TestSGraphicsButton::leavingFastDropsHover()
+{
+    QFETCH(QPoint, to);
     moveTo(m_button->picButton(), faceCentre());
-    moveTo(m_host.get(), {150, 150});
     QVERIFY(m_button->Hovered());
     QCOMPARE(takeLog(), (QStringList{u"paint"_s, u"Hover"_s}));
-    QCOMPARE(faceCentreColour(), rgbOf(FaceHover));
+    moveTo(m_host.get(), to);
+    QVERIFY(!m_button->Hovered());
+    QCOMPARE(takeLog(), QStringList{u"paint"_s});
+    QCOMPARE(faceCentreColour(), rgbOf(FaceNormal));
 }
 
 void TestSGraphicsButton::press_data()

@@ -380,8 +380,8 @@ e2e_click_button() {
     xdotool mousemove $(e2e_button_centre "$1") click 1
 }
 
-# e2e_leave_button K: moves the pointer off button K over its margin, the only way a button
-# learns that the pointer left, waits until its face has lost the hover colour, then moves on.
+# e2e_leave_button K: moves the pointer off button K over its margin, where a button sees
+# that the pointer left, waits until its face has lost the hover colour, then moves on.
 # The face has no hover colour before the pointer came either: this does not show that a click
 # before it has been taken; wait for the click's own effect.
 e2e_leave_button() {
