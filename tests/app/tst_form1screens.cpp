@@ -1,0 +1,127 @@
+#include "form1.h"
+#include "form1layout.h"
+
+#include <gdiplus2.h>
+#include <globals.h>
+#include <outlinedstring.h>
+#include <picturebox.h>
+#include <sgraphicsbutton.h>
+#include <ticktimer.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The main window on two screens, the primary one small and away from the origin (the
+// offscreen screens of twoscreens.json: 800 x 600 at 1920,200 and 1920 x 1080 at 0,0; the
+// offscreen platform of Qt 6.4 makes the one first by name the primary one).
+class TestForm1Screens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { TerminateGDIPlus(); }
+
+    void timeLayoutScale_data()
+    {
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1920 x 1080") << QSizeF(1920, 1080) << 1.0;
+        QTest::newRow("800 x 600, the width rules") << QSizeF(800, 600) << 800.0 / 1920.0;
+        QTest::newRow("1366 x 768, the height rules") << QSizeF(1366, 768) << 768.0 / 1080.0;
+        QTest::newRow("3840 x 2160") << QSizeF(3840, 2160) << 2.0;
+        QTest::newRow("rotated 1080 x 1920") << QSizeF(1080, 1920) << 1080.0 / 1920.0;
+        QTest::newRow("wide 2560 x 1080") << QSizeF(2560, 1080) << 1.0;
+        QTest::newRow("no screen") << QSizeF() << 1.0;
+    }
+
+    void timeLayoutScale()
+    {
+        QFETCH(QSizeF, screen);
+        QFETCH(double, scale);
+        QCOMPARE(TimeLayoutScale(screen), scale);
+    }
+
+    void scaledBox()
+    {
+        // The offsets grow with the scale; at 1 the box is the unscaled one.
+        QCOMPARE(DrawTimeBox(QRectF(500, 254, 920, 286), 1.0), QRect(485, 254, 980, 346));
+        QCOMPARE(DrawTimeBox(QRectF(1000, 508, 1840, 572), 2.0), QRect(970, 508, 1960, 692));
+        QCOMPARE(DrawTimeBox(QRectF(200, 100, 400, 120), 0.5), QRect(192, 100, 430, 150));
+    }
+
+    void coversThePrimaryScreen()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        Form1 form;
+        QCOMPARE(form.coveredScreen(), QGuiApplication::primaryScreen());
+        QCOMPARE(form.geometry(), QRect(1920, 200, 800, 600));
+        QCOMPARE(form.picture().toImage().size(), QSize(800, 600));
+        const double scale = 800.0 / 1920.0;
+        QCOMPARE(form.timeScale(), scale);
+        // The label's font follows the scale (171.75 points at 96 dots per inch is 229 pixels).
+        QCOMPARE(QFontInfo(form.Label1().font()).pixelSize(), qRound(229 * scale));
+        QCOMPARE(form.button(1)->geometry(), QRect(800 - 53, 8, 45, 45));
+
+        // The whole time inside the window, white, and only there.
+        const QRect box = *DrawTimeBox(form.Label1().geometry(), scale);
+        QVERIFY2(QRect(0, 0, 800, 600).contains(box), qPrintable(u"%1,%2 %3 x %4"_s.arg(box.x())
+                                                                         .arg(box.y())
+                                                                         .arg(box.width())
+                                                                         .arg(box.height())));
+        const QImage image = form.picture().toImage();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != 0xFF33CCFF)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(box.contains(ink));
+        // Eight glyphs: the ink spans most of the box across, and about a third of it down.
+        QVERIFY2(ink.width() > box.width() * 3 / 4 && ink.height() > box.height() / 3,
+                 qPrintable(u"%1 x %2"_s.arg(ink.width()).arg(ink.height())));
+
+        QImage reference(image.size(), QImage::Format_RGB32);
+        reference.fill(0xFF33CCFF);
+        DrawOutlinedString(&reference, form.Label1().caption(),
+                           form.familyOf(form.Label1().caption()),
+                           218.0f * static_cast<float>(scale), 1, box.x(), box.y(), box.width(),
+                           box.height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+        QCOMPARE(image, reference);
+    }
+
+    void dialogOnTheCoveredScreen()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QRect seen;
+        auto *poll = new QTimer(&form);
+        connect(poll, &QTimer::timeout, this, [poll, &seen] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            seen = dialog->geometry();
+            dialog->reject();
+        });
+        poll->start(10);
+        // Returns once the dialog is gone.
+        QTest::mousePress(form.button(4)->picButton(), Qt::LeftButton);
+        // At the covered screen's right edge, 8 pixels below the buttons, from its own top.
+        QCOMPARE(seen.right(), 1920 + 800 - 1);
+        QCOMPARE(seen.top(), 200 + 61);
+    }
+};
+
+QTEST_MAIN(TestForm1Screens)
+#include "tst_form1screens.moc"
