@@ -20,6 +20,9 @@ packages=(
     clang-format shellcheck clang libclang-rt-14-dev
     # the locale definitions, for a locale that writes the decimal point as a comma
     locales
+    # an X server whose screen can change size and gain monitors (Xorg's dummy video driver and
+    # xrandr), for the end-to-end test of a window that follows the screen
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 # Number reading is checked under it.
 comma_locale=de_DE
