@@ -68,14 +68,13 @@ for size in 1920x1080 1280x720; do
 done
 # _follow_shown SIZE [AREA [REFAREA]]: "stopped TEXT", "running TEXT" or "unknown" for the
 # screen, or the area WxH+X+Y of it, against the references of a SIZE screen, or the area
-# REFAREA of them.
+# REFAREA of them. The file shot-at says when the screenshot was complete.
 _follow_shown() {
-    local hash state i table
-    if [ $# -gt 1 ]; then
-        hash=$(xwd -root -silent | convert xwd:- -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1)
-    else
-        hash=$(xwd -root -silent | convert xwd:- -depth 8 rgb:- | md5sum | cut -d' ' -f1)
-    fi
+    local hash state i table crop=()
+    [ $# -gt 1 ] && crop=(-crop "$2" +repage)
+    xwd -root -silent -out "$E2E_SCRATCH/follow.xwd"
+    e2e_now >"$E2E_SCRATCH/shot-at"
+    hash=$(convert "xwd:$E2E_SCRATCH/follow.xwd" "${crop[@]}" -depth 8 rgb:- | md5sum | cut -d' ' -f1)
     for state in stopped running; do
         table=$E2E_SCRATCH/$state$1/boxes
         if [ $# -gt 2 ]; then
@@ -104,6 +103,9 @@ _follow_seconds() {
     echo $((10#${time:3:2} * 60 + 10#${time:6:2}))
 }
 
+# Each change is timed from the moment xrandr has made it to the screenshot that shows the new
+# layout.
+
 # --- a count on 1920 x 1080 -------------------------------------------------------------------
 e2e_start "$program"
 e2e_pointer_away
@@ -114,11 +116,11 @@ e2e_leave_button 3
 e2e_check "the count runs on 1920 x 1080" e2e_wait_until 5 _follow_running_at 1920x1080
 
 # --- the resolution changes while it counts ---------------------------------------------------
-start=$(e2e_now)
 xrandr --output DUMMY0 --mode 1280x720
+start=$(e2e_now)
 laid_out() { _follow_covers "0 0 1280 720" && _follow_running_at 1280x720; }
 if e2e_wait_until 5 laid_out; then
-    took=$(e2e_calc "$(e2e_now) - $start")
+    took=$(e2e_calc "$(cat "$E2E_SCRATCH/shot-at") - $start")
     e2e_check "at 1280 x 720 the window and the running time are laid out anew in ${took}s" \
         test "$(e2e_calc "$took <= 1")" = 1
 else
@@ -150,11 +152,11 @@ dialog_at="$1 $2"
 # references' digests of that area are made before the change.
 below=1920x$((1080 - 280))+0+280
 _follow_shown 1920x1080 "$below" "$below" >/dev/null
-start=$(e2e_now)
 xrandr --output DUMMY0 --mode 1920x1080
+start=$(e2e_now)
 back() { _follow_covers "0 0 1920 1080" && [ "$(_follow_shown 1920x1080 "$below" "$below")" != unknown ]; }
 if e2e_wait_until 5 back; then
-    took=$(e2e_calc "$(e2e_now) - $start")
+    took=$(e2e_calc "$(cat "$E2E_SCRATCH/shot-at") - $start")
     e2e_check "back at 1920 x 1080 the window and the time are laid out anew in ${took}s" \
         test "$(e2e_calc "$took <= 1")" = 1
 else
@@ -171,11 +173,11 @@ E2E_AWAY=(960 900)
 e2e_pointer_away
 
 # --- a second monitor takes the primary place, away from the origin ---------------------------
-start=$(e2e_now)
 xrandr --setmonitor P 1280/0x720/0+640+360 DUMMY0 && xrandr --setmonitor Q 640/0x360/0+0+0 none
+start=$(e2e_now)
 primary() { _follow_covers "640 360 1280 720" && [ "$(_follow_shown 1280x720 1280x720+640+360)" != unknown ]; }
 if e2e_wait_until 5 primary; then
-    took=$(e2e_calc "$(e2e_now) - $start")
+    took=$(e2e_calc "$(cat "$E2E_SCRATCH/shot-at") - $start")
     e2e_check "on the primary monitor 1280 x 720 at 640,360 the window and time are laid out anew in ${took}s" \
         test "$(e2e_calc "$took <= 1")" = 1
 else
@@ -198,11 +200,11 @@ fi
 
 # --- the monitors go again --------------------------------------------------------------------
 xdotool mousemove 960 900
-start=$(e2e_now)
 xrandr --delmonitor Q && xrandr --delmonitor P
+start=$(e2e_now)
 whole() { _follow_covers "0 0 1920 1080" && [ "$(_follow_shown 1920x1080)" != unknown ]; }
 if e2e_wait_until 5 whole; then
-    took=$(e2e_calc "$(e2e_now) - $start")
+    took=$(e2e_calc "$(cat "$E2E_SCRATCH/shot-at") - $start")
     e2e_check "with the monitors gone the window covers 1920 x 1080 again in ${took}s" \
         test "$(e2e_calc "$took <= 1")" = 1
 else
