@@ -64,14 +64,6 @@ Form1::TextFamily chosenFamily(const QString &name)
     return family;
 }
 
-QRect screenGeometry(const QWidget *widget)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        screen = widget->screen();
-    return screen != nullptr ? screen->geometry() : QRect();
-}
-
 } // namespace
 
 Form1::Form1(QWidget *parent, TickTimer *timer1)
@@ -114,9 +106,23 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     labelFont.setBold(true);
     m_label1.setFont(labelFont);
     m_label1.setCaption(m_clock.TimeText());
+    m_placedCaption = m_label1.caption();
 
     createButtons();
     Load();
+
+    // A changed screen is laid out again once the toolkit has finished telling of it.
+    m_relayoutTimer.setSingleShot(true);
+    m_relayoutTimer.setInterval(0);
+    connect(&m_relayoutTimer, &QTimer::timeout, this, &Form1::relayout);
+    const auto screensChanged = [this] {
+        followScreen();
+        m_relayoutTimer.start();
+    };
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+    connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    followScreen();
 }
 
 Form1::~Form1()
@@ -197,9 +203,28 @@ void Form1::createButtons()
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
 
+QScreen *Form1::coveredScreen() const
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen : this->screen();
+}
+
 void Form1::Load()
 {
-    setGeometry(screenGeometry(this));
+    layOut();
+    InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
+                u"初始化错误"_s);
+    DrawTime();
+    SetTopmost(this);
+}
+
+void Form1::layOut()
+{
+    QScreen *screen = coveredScreen();
+    const QRect geometry = screen != nullptr ? screen->geometry() : QRect();
+    if (screen != nullptr && screen != this->screen())
+        setScreen(screen);
+    setGeometry(geometry);
     m_picture.resize(size());
 
     const int clientWidth = width();
@@ -207,12 +232,35 @@ void Form1::Load()
     for (int k = 1; k <= ButtonCount; ++k)
         button(k)->move(ButtonLeft(k, clientWidth, buttonWidth), ButtonTop);
 
+    // The time is sized to the screen; the label is placed as for the caption it had at start,
+    // so that what shows now (time-up, say) keeps the place it would have had.
+    m_scale = TimeLayoutScale(QSizeF(geometry.size()));
+    QFont labelFont = m_label1.font();
+    labelFont.setPointSizeF(LabelPointSize * m_scale);
+    m_label1.setFont(labelFont);
+    AutoSizeLabel placed = m_label1;
+    placed.setCaption(m_placedCaption);
     const QPointF labelPosition
-            = Label1Position(QSizeF(size()), QSizeF(m_label1.width(), m_label1.height()));
+            = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
     m_label1.move(labelPosition.x(), labelPosition.y());
+}
 
-    InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
-                u"初始化错误"_s);
+void Form1::followScreen()
+{
+    QScreen *screen = coveredScreen();
+    if (screen == m_followed)
+        return;
+    disconnect(m_geometryConnection);
+    m_followed = screen;
+    if (screen != nullptr)
+        m_geometryConnection = connect(screen, &QScreen::geometryChanged, &m_relayoutTimer,
+                                       qOverload<>(&QTimer::start));
+}
+
+void Form1::relayout()
+{
+    followScreen();
+    layOut();
     DrawTime();
     SetTopmost(this);
 }
@@ -252,7 +300,7 @@ void Form1::DrawTime()
 {
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
-    const std::optional<QRect> box = DrawTimeBox(m_label1.geometry());
+    const std::optional<QRect> box = DrawTimeBox(m_label1.geometry(), m_scale);
     if (!box) {
         m_picture.beginRedraw(QRect());
         m_drawn.reset();
@@ -263,8 +311,9 @@ void Form1::DrawTime()
     }
     const QString &caption = m_label1.caption();
     const TextFamily &family = textFamilyOf(caption);
-    const auto outlinesOf = [&family, &box](const QString &text) {
-        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, TimeEmSize, *box);
+    const float emSize = TimeEmSize * static_cast<float>(m_scale);
+    const auto outlinesOf = [&family, &box, emSize](const QString &text) {
+        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
     DrawnText drawn{caption, *box, outlinesOf(caption)};
 
@@ -274,9 +323,9 @@ void Form1::DrawTime()
                                  outlinesOf);
     const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
                          : m_picture.beginRedraw(drawn.outlines.pixels());
-    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, TimeEmSize,
-                       FontStyleBits::Bold, box->x(), box->y(), box->width(), box->height(),
-                       TimeFillColour, TimeOutlineColour, TimeOutlineWidth, false);
+    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, emSize, FontStyleBits::Bold,
+                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
+                       TimeOutlineColour, TimeOutlineWidth, false);
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
     if (isVisible() && !changed.isEmpty())
@@ -345,9 +394,12 @@ void Form1::setTimeClicked()
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2.Text1()->setText(texts.hours);
     form2.Text2()->setText(texts.minutes);
-    const QRect screen = screenGeometry(this);
+    const QScreen *covered = coveredScreen();
+    const QRect screen = covered != nullptr ? covered->geometry() : QRect();
     form2.move(screen.x() + screen.width() - form2.width(),
-               SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height()) / TwipsPerPixel);
+               screen.y()
+                       + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
+                                 / TwipsPerPixel);
     form2.exec();
     m_clock.TakePreset();
     SetTopmost(this);

@@ -9,6 +9,9 @@
 #include <displayawakerule.h>
 #include <fontlookup.h>
 
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -56,6 +59,11 @@ public:
         InstalledFamily installed;
     };
 
+    // The screen the window covers: today the primary one.
+    QScreen *coveredScreen() const;
+    // The time's layout scale on the covered screen (1 at 1920 x 1080).
+    double timeScale() const { return m_scale; }
+
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
 
@@ -76,6 +84,13 @@ private:
     const TextFamily &textFamilyOf(const QString &caption) const;
     void createButtons();
     void Load();
+    // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
+    // places, the label's font and place.
+    void layOut();
+    // Keeps the geometry of the covered screen watched.
+    void followScreen();
+    // A changed screen: the layout steps again, the time redrawn, back to the top.
+    void relayout();
     void Unload();
     void setTimeClicked();
     void aboutClicked();
@@ -101,4 +116,9 @@ private:
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
     DisplayAwakeRule m_awake;
+    QString m_placedCaption;
+    double m_scale = 1.0;
+    QTimer m_relayoutTimer;
+    QPointer<QScreen> m_followed;
+    QMetaObject::Connection m_geometryConnection;
 };

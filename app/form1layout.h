@@ -20,12 +20,22 @@ inline constexpr int ButtonTop = 8;
 // 8 pixels from the edge.
 int ButtonLeft(int k, int clientWidth, int buttonWidth);
 
+// The screen size, in logical pixels, the time's layout is made for.
+inline constexpr double TimeLayoutWidth = 1920.0;
+inline constexpr double TimeLayoutHeight = 1080.0;
+
+// How much the time's layout (its em size, its label's font, its box offsets) is scaled on a
+// screen of this logical size: as far as both axes allow, 1 on a 1920 x 1080 screen. An empty
+// size (no screen known) keeps the layout as made.
+double TimeLayoutScale(const QSizeF &screen);
+
 // Where the layout label of the time goes: centred across, its bottom edge on the middle line.
 QPointF Label1Position(const QSizeF &client, const QSizeF &label);
 
 // The layout box of the time text for a label box: 15 pixels further left, 60 wider and higher,
-// each value rounded with ties to even. Empty if a value does not fit a 32-bit integer.
-std::optional<QRect> DrawTimeBox(const QRectF &label);
+// those offsets times scale, each value rounded with ties to even. Empty if a value does not fit
+// a 32-bit integer.
+std::optional<QRect> DrawTimeBox(const QRectF &label, double scale = 1.0);
 
 // Top of the set-time dialog in twips: 8 pixels below the set-time button.
 int SetTimeDialogTopTwips(int buttonTop, int buttonHeight);

@@ -26,6 +26,11 @@ packages=(
     # keeping the display awake: the X screen-saver extension's client library; the saver's
     # state and a private session bus for the tests
     libxcb-screensaver0-dev suckless-tools dbus-daemon dbus-bin
+    # an X server whose screen can change size and gain monitors (Xorg's dummy video driver and
+    # xrandr), for the end-to-end test of a window that follows the screen
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+    # the toolkit's platform headers, for a widget test that changes the offscreen screens
+    qt6-base-private-dev
 )
 # Number reading is checked under it.
 comma_locale=de_DE

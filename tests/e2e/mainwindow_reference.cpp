@@ -1,7 +1,8 @@
 // Writes what the main window must look like on the whole screen for a given time text, made the
 // slow, obvious way: the ground filled over all of it, the text filled into its layout box, the
 // five buttons in their normal look on top. The end-to-end scripts compare the real program's
-// screen with these pictures, so a refresh that leaves stale or missing pixels shows up.
+// screen with these pictures, so a refresh that leaves stale or missing pixels shows up. The
+// time is sized to the screen the toolkit gives (QT_QPA_PLATFORM's offscreen configuration).
 //
 //   mainwindow_reference [--running] OUTDIR TEXT...
 //
@@ -59,13 +60,14 @@ int main(int argc, char *argv[])
 
         QImage picture(form.size(), QImage::Format_RGB32);
         picture.fill(Ground);
-        const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry());
+        const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale());
         if (!box) {
             std::fprintf(stderr, "no layout box for %s\n", qPrintable(text));
             return 1;
         }
-        DrawOutlinedString(&picture, text, form.familyOf(text), TimeEmSize, Bold, box->x(),
-                           box->y(), box->width(), box->height(), White, Black, 2, false);
+        const float emSize = TimeEmSize * static_cast<float>(form.timeScale());
+        DrawOutlinedString(&picture, text, form.familyOf(text), emSize, Bold, box->x(), box->y(),
+                           box->width(), box->height(), White, Black, 2, false);
         {
             QPainter painter(&picture);
             for (int k = 1; k <= ButtonCount; ++k) {

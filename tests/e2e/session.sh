@@ -3,7 +3,9 @@
 #   Xvfb (1920x1080x24, a free display number), openbox, and a PulseAudio server whose only
 #   sink is the null sink "probe".
 #
-#   session.sh [--no-wm] [--no-sound] [--] command [args...]
+#   session.sh [--no-wm] [--no-sound] [--screen WxHxD] [--] command [args...]
+#
+# --screen gives Xvfb another screen than 1920x1080x24.
 #
 # The command sees DISPLAY, XAUTHORITY, PULSE_SERVER, TIDEWELL_E2E_PULSE_PID (the sound server's
 # process), HOME, XDG_RUNTIME_DIR and
@@ -16,17 +18,19 @@ set -u
 
 want_wm=1
 want_sound=1
+screen=1920x1080x24
 while [ $# -gt 0 ]; do
     case $1 in
     --no-wm) want_wm=0; shift ;;
     --no-sound) want_sound=0; shift ;;
+    --screen) screen=${2:-}; shift 2 || { echo "session.sh: --screen needs WxHxD" >&2; exit 125; } ;;
     --) shift; break ;;
     -*) echo "session.sh: unknown option $1" >&2; exit 125 ;;
     *) break ;;
     esac
 done
 if [ $# -eq 0 ]; then
-    echo "usage: session.sh [--no-wm] [--no-sound] [--] command [args...]" >&2
+    echo "usage: session.sh [--no-wm] [--no-sound] [--screen WxHxD] [--] command [args...]" >&2
     exit 125
 fi
 
@@ -114,7 +118,7 @@ export XAUTHORITY=$dir/Xauthority
 xauth -q -f "$XAUTHORITY" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
 # -displayfd lets the server take the first free display number itself and report it once it
 # accepts connections, so that parallel sessions cannot race for a number.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$XAUTHORITY" -noreset \
     3>"$dir/display" >"$dir/log/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_until 10 test -s "$dir/display" || fail "Xvfb did not report a display"

@@ -1,0 +1,274 @@
+#include "alarm.h"
+#include "form1.h"
+#include "form1layout.h"
+
+#include <gdiplus2.h>
+#include <globals.h>
+#include <outlinedstring.h>
+#include <picturebox.h>
+#include <sgraphicsbutton.h>
+#include <ticktimer.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFontInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb Ground = 0xFF33CCFF;
+
+// The screens of twoscreens.json, and the same with the small primary one grown to 1366 x 768.
+constexpr char StartScreens[]
+        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":800,"height":600},)"
+          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
+constexpr char GrownScreens[]
+        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":1366,"height":768},)"
+          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
+
+// Gives the offscreen platform other screens, as a display change would: it updates, adds and
+// removes screens by name through the toolkit's usual screen events.
+void setScreens(const char *json)
+{
+    using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    QVERIFY(native != nullptr);
+    const auto set = reinterpret_cast<SetConfiguration>(
+            native->nativeResourceForIntegration("setConfiguration"));
+    QVERIFY(set != nullptr);
+    set(QJsonDocument::fromJson(json).object(), native);
+}
+
+// What the window must show: the ground, the caption drawn whole at the scaled size.
+QImage fullRedraw(const Form1 &form)
+{
+    QImage reference(form.picture().size(), QImage::Format_RGB32);
+    reference.fill(Ground);
+    const QRect box = *DrawTimeBox(form.Label1().geometry(), form.timeScale());
+    const QString &caption = form.Label1().caption();
+    DrawOutlinedString(&reference, caption, form.familyOf(caption),
+                       218.0f * static_cast<float>(form.timeScale()), 1, box.x(), box.y(),
+                       box.width(), box.height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+    return reference;
+}
+
+void tick(Form1 &form, int count)
+{
+    for (int i = 0; i < count; ++i)
+        Q_EMIT form.Timer1()->timeout(1);
+}
+
+// A valid, very short WAV for the alarm: 50 ms of 8 kHz 8-bit mono silence.
+QByteArray tinyWave()
+{
+    const quint32 samples = 400;
+    QByteArray wave;
+    const auto put = [&wave](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wave.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    wave.append("RIFF");
+    put(36 + samples, 4);
+    wave.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(8000, 4);
+    put(1, 2);
+    put(8, 2);
+    wave.append("data");
+    put(samples, 4);
+    wave.append(samples, static_cast<char>(0x80));
+    return wave;
+}
+
+} // namespace
+
+// The main window on two screens, the primary one small and away from the origin (the
+// offscreen screens of twoscreens.json: 800 x 600 at 1920,200 and 1920 x 1080 at 0,0; the
+// offscreen platform of Qt 6.4 makes the one first by name the primary one).
+class TestForm1Screens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_soundDir.isValid());
+        QFile sound(m_soundDir.filePath(u"Sound.wav"_s));
+        QVERIFY(sound.open(QIODevice::WriteOnly));
+        sound.write(tinyWave());
+        sound.close();
+        SetAlarmDirectory(m_soundDir.path());
+    }
+
+    void cleanup()
+    {
+        setScreens(StartScreens);
+        SetAlarm(false);
+        TerminateGDIPlus();
+    }
+
+    void cleanupTestCase() { SetAlarmDirectory(QString()); }
+
+    void timeLayoutScale_data()
+    {
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1920 x 1080") << QSizeF(1920, 1080) << 1.0;
+        QTest::newRow("800 x 600, the width rules") << QSizeF(800, 600) << 800.0 / 1920.0;
+        QTest::newRow("1366 x 768, the height rules") << QSizeF(1366, 768) << 768.0 / 1080.0;
+        QTest::newRow("3840 x 2160") << QSizeF(3840, 2160) << 2.0;
+        QTest::newRow("rotated 1080 x 1920") << QSizeF(1080, 1920) << 1080.0 / 1920.0;
+        QTest::newRow("wide 2560 x 1080") << QSizeF(2560, 1080) << 1.0;
+        QTest::newRow("no screen") << QSizeF() << 1.0;
+    }
+
+    void timeLayoutScale()
+    {
+        QFETCH(QSizeF, screen);
+        QFETCH(double, scale);
+        QCOMPARE(TimeLayoutScale(screen), scale);
+    }
+
+    void scaledBox()
+    {
+        // The offsets grow with the scale; at 1 the box is the unscaled one.
+        QCOMPARE(DrawTimeBox(QRectF(500, 254, 920, 286), 1.0), QRect(485, 254, 980, 346));
+        QCOMPARE(DrawTimeBox(QRectF(1000, 508, 1840, 572), 2.0), QRect(970, 508, 1960, 692));
+        QCOMPARE(DrawTimeBox(QRectF(200, 100, 400, 120), 0.5), QRect(192, 100, 430, 150));
+    }
+
+    void coversThePrimaryScreen()
+    {
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        Form1 form;
+        QCOMPARE(form.coveredScreen()->name(), u"a-small"_s);
+        QCOMPARE(form.geometry(), QRect(1920, 200, 800, 600));
+        QCOMPARE(form.picture().toImage().size(), QSize(800, 600));
+        const double scale = 800.0 / 1920.0;
+        QCOMPARE(form.timeScale(), scale);
+        // The label's font follows the scale (171.75 points at 96 dots per inch is 229 pixels).
+        QCOMPARE(QFontInfo(form.Label1().font()).pixelSize(), qRound(229 * scale));
+        QCOMPARE(form.button(1)->geometry(), QRect(800 - 53, 8, 45, 45));
+
+        // The whole time inside the window, white, and only there.
+        const QRect box = *DrawTimeBox(form.Label1().geometry(), scale);
+        QVERIFY2(QRect(0, 0, 800, 600).contains(box), qPrintable(u"%1,%2 %3 x %4"_s.arg(box.x())
+                                                                         .arg(box.y())
+                                                                         .arg(box.width())
+                                                                         .arg(box.height())));
+        const QImage image = form.picture().toImage();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != Ground)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(box.contains(ink));
+        // Eight glyphs: the ink spans most of the box across, and about a third of it down.
+        QVERIFY2(ink.width() > box.width() * 3 / 4 && ink.height() > box.height() / 3,
+                 qPrintable(u"%1 x %2"_s.arg(ink.width()).arg(ink.height())));
+
+        QCOMPARE(image, fullRedraw(form));
+    }
+
+    void relayoutOnScreenChange_data()
+    {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("counting") << 600 << 3 << u"00:09:57"_s << true;
+        QTest::newRow("time-up, the alarm on") << 2 << 2 << u"时间到！"_s << false;
+    }
+
+    void relayoutOnScreenChange()
+    {
+        QFETCH(int, preset);
+        QFETCH(int, ticks);
+        QFETCH(QString, caption);
+        QFETCH(bool, running);
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        PresetSeconds = preset;
+        form.clock().ResetCount();
+        form.clock().ToggleStartPause();
+        tick(form, ticks);
+        QCOMPARE(form.Label1().caption(), caption);
+        QCOMPARE(AlarmOn, !running);
+        const quint32 token = GdipToken;
+        const QList<sGraphicsButton *> buttons = form.findChildren<sGraphicsButton *>();
+        QCOMPARE(buttons.size(), ButtonCount);
+
+        setScreens(GrownScreens);
+        QTRY_COMPARE(form.geometry(), QRect(1920, 200, 1366, 768));
+        QCOMPARE(form.timeScale(), 768.0 / 1080.0);
+        QCOMPARE(form.picture().toImage().size(), QSize(1366, 768));
+        QCOMPARE(form.button(1)->pos(), QPoint(1366 - 53, 8));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // Not a reload: the same drawing layer and buttons, the count and the alarm as they were.
+        QCOMPARE(GdipToken, token);
+        QCOMPARE(form.findChildren<sGraphicsButton *>(), buttons);
+        QCOMPARE(form.Label1().caption(), caption);
+        QCOMPARE(form.Timer1()->isEnabled(), running);
+        QCOMPARE(AlarmOn, !running);
+        if (running) {
+            tick(form, 1);
+            QCOMPARE(form.Label1().caption(), u"00:09:56"_s);
+            QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        }
+        // Back on the first screen, placed as a fresh start places it.
+        setScreens(StartScreens);
+        QTRY_COMPARE(form.geometry(), QRect(1920, 200, 800, 600));
+        Form1 fresh;
+        QCOMPARE(form.Label1().left(), fresh.Label1().left());
+        QCOMPARE(form.Label1().top(), fresh.Label1().top());
+    }
+
+    void dialogOnTheCoveredScreen()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QRect seen;
+        auto *poll = new QTimer(&form);
+        connect(poll, &QTimer::timeout, this, [poll, &seen] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            seen = dialog->geometry();
+            dialog->reject();
+        });
+        poll->start(10);
+        // Returns once the dialog is gone.
+        QTest::mousePress(form.button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(seen.isValid());
+        // At the covered screen's right edge, 8 pixels below the buttons, from its own top.
+        QCOMPARE(seen.right(), 1920 + 800 - 1);
+        QCOMPARE(seen.top(), 200 + 61);
+    }
+
+private:
+    QTemporaryDir m_soundDir;
+};
+
+QTEST_MAIN(TestForm1Screens)
+#include "tst_form1screens.moc"
