@@ -10,6 +10,7 @@
 #include <gdiplus2.h>
 #include <messagebox.h>
 #include <outlinedstring.h>
+#include <sessionplatform.h>
 #include <sgraphicsbutton.h>
 #include <textpath.h>
 #include <ticktimer.h>
@@ -188,6 +189,9 @@ void Form1::createButtons()
 void Form1::Load()
 {
     setGeometry(screenGeometry(this));
+    // A compositor places windows itself and ignores a client's geometry; full screen it grants.
+    if (CompositorPlacesWindows())
+        setWindowState(windowState() | Qt::WindowFullScreen);
     m_picture.resize(size());
 
     const int clientWidth = width();
