@@ -20,6 +20,9 @@ packages=(
     clang-format shellcheck clang libclang-rt-14-dev
     # the locale definitions, for a locale that writes the decimal point as a comma
     locales
+    # a Wayland compositor with XWayland, and the toolkit's Wayland plugin, for the Wayland
+    # end-to-end tests and native Wayland sessions
+    weston xwayland qt6-wayland
 )
 # Number reading is checked under it.
 comma_locale=de_DE
