@@ -54,7 +54,8 @@ xdotool mousemove --sync "$((E2E_WIDTH - 1))" "$((E2E_HEIGHT - 1))" mousemove --
 
 # --- the pictures the screen may show ------------------------------------------------------------
 declare -A picture_of
-texts=(00:00:00 00:01:00 00:00:59 00:00:58 00:00:57 00:00:56 00:00:55)
+texts=(00:00:00 00:01:00)
+for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
 e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
 e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
 # The digest of a picture with the pointer's corner filled with ground.
@@ -65,9 +66,13 @@ for state in stopped running; do
     done
 done
 shown=
+# Sets shown to the name of what the screen shows now, or "unknown"; the screenshot stays in
+# look.ppm.
 look() {
-    e2e_shot "$E2E_SCRATCH/look.png"
-    shown=${picture_of[$(digest "$E2E_SCRATCH/look.png")]:-unknown}
+    local hash
+    hash=$(xwd -root -silent | convert xwd:- -fill "#$E2E_GROUND" -draw "$park_box" \
+        -write "$E2E_SCRATCH/look.ppm" -depth 8 rgb:- | md5sum | cut -d' ' -f1)
+    shown=${picture_of[$hash]:-unknown}
 }
 shows() { look && [ "$shown" = "$1" ]; }
 # expect SECONDS NAME WHAT: waits until the whole screen is the picture NAME.
@@ -77,6 +82,7 @@ expect() {
         return 0
     fi
     e2e_fail "$3 (the screen shows: $shown)"
+    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
     e2e_keep "$E2E_SCRATCH/look.png" "wayland-$mode-$(echo "$2" | tr ' :' '-_').png"
     return 1
 }
@@ -144,16 +150,34 @@ else
 fi
 
 # --- the count -----------------------------------------------------------------------------------
-# first SECONDS NAME: waits until the screen shows NAME; prints when it was first seen.
-first() { e2e_wait_until "$1" shows "$2" && e2e_now; }
+# Started, the count is watched for some seconds: every time seen must be the one before less
+# one (or less more, after a look slower than a tick), and the seconds counted must match the
+# seconds passed. A look begins at most one look's time before the time it first sees came.
 click 3
-if at59=$(first 15 "running 00:00:59") && at56=$(first 15 "running 00:00:56"); then
-    took=$(e2e_calc "$at56 - $at59")
-    # Three ticks; a look takes a few tenths of a second on a loaded machine.
-    e2e_check "running, it counts a second a tick (00:00:59 to 00:00:56 in $took s)" \
-        test "$(e2e_calc "$took > 2.2 && $took < 4.5")" = 1
+seen=()
+began_at=()
+in_order=1
+end=$(e2e_calc "$(e2e_now) + 15")
+while [ "$(e2e_calc "$(e2e_now) < $end")" = 1 ]; do
+    began=$(e2e_now)
+    look
+    case $shown in "running 00:00:"*) ;; *) continue ;; esac
+    left=$((10#${shown##*:}))
+    [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$left" ] && continue
+    [ "${#seen[@]}" -gt 0 ] && [ "$left" -ge "${seen[-1]}" ] && in_order=0
+    [ "${#seen[@]}" -eq 0 ] && end=$(e2e_calc "$began + 6")
+    seen+=("$left")
+    began_at+=("$began")
+done
+echo "  seen: ${seen[*]}"
+if [ "${#seen[@]}" -ge 2 ]; then
+    ticks=$((seen[0] - seen[-1]))
+    took=$(e2e_calc "${began_at[-1]} - ${began_at[0]}")
+    e2e_check "running, it counts down, never up or twice the same" test "$in_order" = 1
+    e2e_check "a second a tick ($ticks ticks in $took s)" \
+        test "$(e2e_calc "$ticks >= 4 && $ticks - $took < 1.2 && $took - $ticks < 1.2")" = 1
 else
-    e2e_fail "running, it counts down from 00:01:00 (the screen shows: $shown)"
+    e2e_fail "running, it counts down from 00:01:00 (seen: ${seen[*]})"
 fi
 
 # --- what it said ---------------------------------------------------------------------------------
