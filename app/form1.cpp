@@ -12,6 +12,7 @@
 #include <gdiplus2.h>
 #include <messagebox.h>
 #include <outlinedstring.h>
+#include <sessionplatform.h>
 #include <sgraphicsbutton.h>
 #include <textpath.h>
 #include <ticktimer.h>
@@ -225,6 +226,9 @@ void Form1::layOut()
     if (screen != nullptr && screen != this->screen())
         setScreen(screen);
     setGeometry(geometry);
+    // A compositor places windows itself and ignores a client's geometry; full screen it grants.
+    if (CompositorPlacesWindows())
+        setWindowState(windowState() | Qt::WindowFullScreen);
     m_picture.resize(size());
 
     const int clientWidth = width();

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <sessionplatform.h>
 #include <xdisplay.h>
 
 #include <QApplication>
@@ -54,18 +55,17 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 int main(int, char *argv[])
 {
     qInstallMessageHandler(messageHandler);
-    // Where only the xcb plugin would be tried, a display that does not open is said in one
-    // line, before the toolkit aborts with advice to reinstall.
-    if (XcbIsTheOnlyPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"))) {
-        const QString problem = XDisplayProblem();
-        if (!problem.isEmpty()) {
-            say(problem);
-            return EXIT_FAILURE;
-        }
+    // The window-system plugin is chosen before the toolkit starts; a display that cannot be
+    // used is said in one line.
+    if (const QString problem = SetUpSessionPlatform(); !problem.isEmpty()) {
+        say(problem);
+        return EXIT_FAILURE;
     }
     // The program reads no command line, so the toolkit is given none to read either.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    if (const QString note = WindowSystemNote(); !note.isEmpty())
+        say(note);
     QApplication::setApplicationName(u"tidewell"_s);
     QGuiApplication::setDesktopFileName(u"tidewell"_s);
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.

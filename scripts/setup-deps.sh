@@ -31,6 +31,9 @@ packages=(
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     # the toolkit's platform headers, for a widget test that changes the offscreen screens
     qt6-base-private-dev
+    # a Wayland compositor with XWayland, and the toolkit's Wayland plugin, for the Wayland
+    # end-to-end tests and native Wayland sessions
+    weston xwayland qt6-wayland
 )
 # Number reading is checked under it.
 comma_locale=de_DE
