@@ -183,7 +183,11 @@ fi
 # --- what it said ---------------------------------------------------------------------------------
 e2e_check "the program still runs" e2e_alive
 e2e_stop "$E2E_PROGRAM_PID"
-wrote=$(cat "$log")
+# Weston offers neither the X screen-saver extension nor a session bus here, so the line that the
+# display cannot be kept awake is expected; it is another feature's, and left out of this check.
+wrote=$(grep -v '^tidewell: cannot keep the display awake: ' "$log" || true)
+e2e_check "it says at most once that the display cannot be kept awake" \
+    test "$(grep -c '^tidewell: cannot keep the display awake: ' "$log")" -le 1
 if [ "$mode" = native ]; then
     e2e_check "natively it says once that staying on top is the compositor's (wrote: '$wrote')" \
         test "$wrote" = "$note"
