@@ -3,17 +3,20 @@
 #include "autosizelabel.h"
 #include "persistentimage.h"
 #include "textoutlines.h"
+#include "timerrequest.h"
 
 #include <clockview.h>
 #include <countdownclock.h>
 #include <fontlookup.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <optional>
 
+class Form2;
 class TickTimer;
 class sGraphicsButton;
 
@@ -58,6 +61,15 @@ public:
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
 
+    // A request from the command line or a later start. Its duration is taken as OK in the
+    // set-time dialog takes the boxes, and started if asked: an alarm that sounds stops first,
+    // and an open set-time dialog closes first as by its close button (what was typed there
+    // is dropped), the request taken once it is gone. Without a duration nothing changes.
+    void takeRequest(const TimerRequest &request);
+    // Raises and activates the window and puts it back into the topmost band. A dialog or
+    // message box of its own that is open stays in front of it, as it holds the input.
+    void bringToFront();
+
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
@@ -76,6 +88,7 @@ private:
     void Unload();
     void setTimeClicked();
     void aboutClicked();
+    void applyRequest(const TimerRequest &request);
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -93,4 +106,7 @@ private:
     };
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
+    // The set-time dialog while it is open, and a request that waits for it to close.
+    QPointer<Form2> m_form2;
+    std::optional<TimerRequest> m_pendingRequest;
 };
