@@ -3,6 +3,7 @@
 #include "autosizelabel.h"
 #include "persistentimage.h"
 #include "textoutlines.h"
+#include "timerrequest.h"
 
 #include <clockview.h>
 #include <countdownclock.h>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class Form2;
 class TickTimer;
 class sGraphicsButton;
 
@@ -67,6 +69,16 @@ public:
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
 
+    // A request from the command line or a later start. Its duration is taken as OK in the
+    // set-time dialog takes the boxes, and started if asked: an alarm that sounds stops first,
+    // and an open set-time dialog closes first as by its close button (what was typed there
+    // is dropped), the request taken once it is gone. Without a duration nothing changes.
+    void takeRequest(const TimerRequest &request);
+    // Raises and activates the window and puts it back into the topmost band. A dialog or
+    // message box of its own that is open stays in front of it, as it holds the input; a
+    // set-time dialog closing for a request leaves it to the dialog's close.
+    void bringToFront();
+
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
@@ -98,6 +110,7 @@ private:
     void silenceAlarm();
     // Lets the display sleep for good, before the window goes.
     void releaseDisplay();
+    void applyRequest(const TimerRequest &request);
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -121,4 +134,7 @@ private:
     QTimer m_relayoutTimer;
     QPointer<QScreen> m_followed;
     QMetaObject::Connection m_geometryConnection;
+    // The set-time dialog while it is open, and a request that waits for it to close.
+    QPointer<Form2> m_form2;
+    std::optional<TimerRequest> m_pendingRequest;
 };

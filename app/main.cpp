@@ -1,5 +1,8 @@
+#include "commandline.h"
 #include "form1.h"
+#include "instancemessage.h"
 
+#include <instancechannel.h>
 #include <sessionplatform.h>
 #include <xdisplay.h>
 
@@ -7,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -50,18 +54,56 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         say(category + u": "_s + message);
 }
 
-} // namespace
-
-int main(int, char *argv[])
+QStringList argumentList(int argc, char *argv[])
 {
-    qInstallMessageHandler(messageHandler);
-    // The window-system plugin is chosen before the toolkit starts; a display that cannot be
-    // used is said in one line.
-    if (const QString problem = SetUpSessionPlatform(); !problem.isEmpty()) {
-        say(problem);
-        return EXIT_FAILURE;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Help, version or a command line that cannot be used: said, and the status to end with.
+int printed(const CommandLine &line)
+{
+    if (line.action == CommandLine::Action::Print) {
+        std::fputs(qPrintable(line.text), stdout);
+        return EXIT_SUCCESS;
     }
-    // The program reads no command line, so the toolkit is given none to read either.
+    std::fprintf(stderr, "%s\n", qPrintable(line.text));
+    return UsageExitStatus;
+}
+
+// The window-system plugin is chosen before the toolkit starts; a display that cannot be used
+// is said in one line.
+bool displayOpens()
+{
+    const QString problem = SetUpSessionPlatform();
+    if (problem.isEmpty())
+        return true;
+    say(problem);
+    return false;
+}
+
+// Hands the request to the window that runs on this display. The status to end with, or
+// nothing where no window listens there.
+std::optional<int> handedOver(const QString &channelPath, const TimerRequest &request)
+{
+    switch (InstanceChannel::send(channelPath, EncodeInstanceMessage(request))) {
+    case InstanceChannel::SendResult::Delivered:
+        return EXIT_SUCCESS;
+    case InstanceChannel::SendResult::NoListener:
+        return std::nullopt;
+    case InstanceChannel::SendResult::NoAnswer:
+        break;
+    }
+    say(u"a window runs on this display but does not answer; tidewell --new-window opens "
+        u"another"_s);
+    return EXIT_FAILURE;
+}
+
+int runWindow(char *argv[], const TimerRequest &request, const QString &channelPath)
+{
+    // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     if (const QString note = WindowSystemNote(); !note.isEmpty())
@@ -71,9 +113,56 @@ int main(int, char *argv[])
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Listening before the window is made: a later start waits no longer than it takes.
+    InstanceChannel channel;
+    if (!channelPath.isEmpty()) {
+        switch (channel.listen(channelPath)) {
+        case InstanceChannel::ListenResult::Listening:
+            break;
+        case InstanceChannel::ListenResult::Taken:
+            // Another start got there first.
+            if (const std::optional<int> status = handedOver(channelPath, request))
+                return *status;
+            break;
+        case InstanceChannel::ListenResult::Failed:
+            say(u"cannot listen at "_s + channelPath + u" ("_s + channel.errorString()
+                + u"); later starts open windows of their own"_s);
+            break;
+        }
+    }
+
     Form1 form;
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(&channel, &InstanceChannel::received, &form,
+                     [&form](const QByteArray &message) {
+                         // A message that is not ours is ignored.
+                         const std::optional<TimerRequest> later = DecodeInstanceMessage(message);
+                         if (!later)
+                             return;
+                         form.takeRequest(*later);
+                         form.bringToFront();
+                     });
+    form.takeRequest(request);
     form.show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(messageHandler);
+    // Read before the display is opened: help, the version and a mistake need none.
+    const CommandLine line = ParseCommandLine(argumentList(argc, argv));
+    if (line.action != CommandLine::Action::Run)
+        return printed(line);
+    if (!displayOpens())
+        return EXIT_FAILURE;
+    // One window per user and display, unless another is asked for.
+    const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
+    if (!channelPath.isEmpty())
+        if (const std::optional<int> status = handedOver(channelPath, line.request))
+            return *status;
+    return runWindow(argv, line.request, channelPath);
 }

@@ -98,3 +98,18 @@ void CountdownClock::SetTimeText(const QString &text)
     m_timeText = text;
     m_view.ShowTimeText(m_timeText);
 }
+
+void CountdownClock::TakeDuration(qint32 seconds)
+{
+    if (m_timerEnabled)
+        pause();
+    PresetSeconds = seconds;
+    SetTimeText(FormatTime(seconds));
+    TakePreset();
+}
+
+void CountdownClock::Start()
+{
+    if (!m_timerEnabled)
+        ToggleStartPause();
+}

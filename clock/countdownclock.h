@@ -36,6 +36,12 @@ public:
     SetTimeTexts OpenSetTime();
     void TakePreset();
     void SetTimeText(const QString &text);
+    // A duration handed in from outside, taken as OK in the set-time dialog takes its boxes: a
+    // running count pauses, the preset and the time text become it, and the count starts over
+    // from it. 0 <= seconds.
+    void TakeDuration(qint32 seconds);
+    // Starts a stopped count as the start button does; a running one goes on.
+    void Start();
 
     qint32 RemainingSeconds() const { return m_remainingSeconds; }
     bool TimerEnabled() const { return m_timerEnabled; }

@@ -58,6 +58,10 @@ void run(CountdownClock &clock, const QStringList &operations)
             PresetSeconds = operation.mid(7).toInt();
         else if (operation.startsWith(u"settext "))
             clock.SetTimeText(operation.mid(8));
+        else if (operation.startsWith(u"duration "))
+            clock.TakeDuration(operation.mid(9).toInt());
+        else if (operation == u"start")
+            clock.Start();
         else
             QFAIL(qPrintable(u"unknown operation "_s + operation));
     }
@@ -222,6 +226,30 @@ void TestCountdownClock::operations_data()
     QTest::newRow("set text does not draw")
             << QStringList() << QStringList{u"settext 23:59:00"_s}
             << QStringList{u"text 23:59:00"_s} << 0 << false << u"23:59:00"_s;
+    // A duration from outside: the calls of opening the dialog and OK in it, in their order.
+    QTest::newRow("duration while stopped is OK")
+            << QStringList() << QStringList{u"duration 1500"_s}
+            << QStringList{u"text 00:25:00"_s, u"draw"_s} << 1500 << false << u"00:25:00"_s;
+    QTest::newRow("duration while running pauses first")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s, u"tick"_s}
+            << QStringList{u"duration 59"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s, u"text 00:00:59"_s, u"draw"_s} << 59
+            << false << u"00:00:59"_s;
+    QTest::newRow("duration at time-up")
+            << QStringList{u"toggle"_s, u"tick"_s} << QStringList{u"duration 86399"_s}
+            << QStringList{u"text 23:59:59"_s, u"draw"_s} << 86399 << false << u"23:59:59"_s;
+    QTest::newRow("duration then start counts it")
+            << QStringList() << QStringList{u"duration 60"_s, u"start"_s, u"tick"_s}
+            << QStringList{u"text 00:01:00"_s, u"draw"_s,          u"timer on"_s,
+                           u"icon pause"_s,    u"text 00:00:59"_s, u"draw"_s}
+            << 59 << true << u"00:00:59"_s;
+    QTest::newRow("reset after a duration goes back to it")
+            << QStringList{u"duration 90"_s, u"start"_s, u"ticks 5"_s} << QStringList{u"reset"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s, u"text 00:01:30"_s, u"draw"_s} << 90
+            << false << u"00:01:30"_s;
+    QTest::newRow("start while running goes on")
+            << QStringList{u"preset 300"_s, u"reset"_s, u"toggle"_s} << QStringList{u"start"_s}
+            << QStringList() << 300 << true << u"00:05:00"_s;
 }
 
 void TestCountdownClock::operations()
