@@ -13,6 +13,10 @@ using gdi::HDC;
 namespace {
 
 constexpr QImage::Format imageFormat = QImage::Format_RGB32;
+// The raster engine shares a fill or an image draw of 96 rows or more among its pooled threads,
+// waking three or four of them for every repaint of a digit; a strip of fewer rows it does on
+// the painting thread alone, with the same pixels.
+constexpr int rowsPerStrip = 64;
 
 std::size_t bytesOf(int pixels)
 {
@@ -152,8 +156,14 @@ QRegion PersistentImage::endRedraw()
 void PersistentImage::paint(QPainter &painter, const QRect &rect) const
 {
     const QRect target = rect.intersected(this->rect());
-    if (target.isEmpty())
-        return;
+    for (int top = target.top(); top <= target.bottom(); top += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, target.bottom() - top + 1);
+        paintStrip(painter, QRect(target.left(), top, target.width(), rows));
+    }
+}
+
+void PersistentImage::paintStrip(QPainter &painter, const QRect &target) const
+{
     const QRect rows = band().intersected(target);
     const QColor ground = QColor::fromRgb(m_ground);
     if (rows.isEmpty()) {
