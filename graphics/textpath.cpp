@@ -75,6 +75,12 @@ public:
         bool operator==(const Key &other) const = default;
     };
 
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_paths.clear();
+    }
+
     QPainterPath of(const Key &key, const QRawFont &font)
     {
         {
@@ -170,6 +176,13 @@ public:
                 return outlines;
         }
         return std::nullopt;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.clear();
+        m_next = 0;
     }
 
     void add(Key key, std::optional<QPainterPath> outlines)
@@ -288,4 +301,10 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
         return false;
     path->addPath(**known);
     return true;
+}
+
+void ForgetTextOutlines()
+{
+    recentTexts().clear();
+    glyphOutlines().clear();
 }
