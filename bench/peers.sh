@@ -4,7 +4,8 @@
 #   - CPU seconds a minute of the program, and of the X server while only it is on the screen;
 #   - wake-ups a second: voluntary context switches of all its threads, those that ended too;
 #   - the most threads seen, and the peak resident memory (VmHWM) at the end of the round;
-#   - first frame: exec to a pixel of its window showing its final colour, median of starts.
+#   - first frame: exec to a pixel of its window showing its final colour, median of starts 2
+#     to N in the same round.
 # Tidewell counts down from an hour set in its dialog; xclock -digital updates every second; the
 # others are measured as they start (their count is not set), which the state column says.
 #
@@ -170,17 +171,17 @@ first_frame() {
     done | median
 }
 
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+echo "machine: $(nproc --all) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
     "cores allowed $(taskset -pc $$ | sed 's/.*: //')"
 declare -A first
-for name in "${programs[@]}"; do
-    first[$name]=$(first_frame "$name")
+rows=()
+for ((round = 1; round <= rounds; round++)); do
+    for name in "${programs[@]}"; do
+        first[$name]=$(first_frame "$name")
+        rows+=("$(measure "$name" "$round")")
+    done
 done
 echo "| program | round | state | CPU s/min | X server s/min | wake-ups/s | threads | peak RSS MiB | first frame ms |"
 echo "|---|---|---|---|---|---|---|---|---|"
-for ((round = 1; round <= rounds; round++)); do
-    for name in "${programs[@]}"; do
-        measure "$name" "$round"
-    done
-done
+printf '%s\n' "${rows[@]}"
 echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
