@@ -92,10 +92,14 @@ void PersistentImage::setGround(QRgb ground)
 
 void PersistentImage::fill(const QRect &rect)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left();
-        std::fill(row, row + rect.width(), m_ground);
-    }
+    if (rect.isEmpty())
+        return;
+    // One row filled, the rest copied from it: the copy is the library's fastest loop.
+    QRgb *first = reinterpret_cast<QRgb *>(m_image.scanLine(rect.top())) + rect.left();
+    std::fill(first, first + rect.width(), m_ground);
+    for (int y = rect.top() + 1; y <= rect.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left(), first,
+                    bytesOf(rect.width()));
 }
 
 // Widens the band to hold rows [top, bottom]; rows new to it get the ground colour.
