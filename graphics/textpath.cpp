@@ -98,7 +98,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype maxGlyphs = 1024;
+    static constexpr qsizetype maxGlyphs = 256;
 
     std::mutex m_mutex;
     QHash<Key, QPainterPath> m_paths;
