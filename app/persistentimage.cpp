@@ -13,9 +13,9 @@ using gdi::HDC;
 namespace {
 
 constexpr QImage::Format imageFormat = QImage::Format_RGB32;
-// The raster engine shares a fill or an image draw of 96 rows or more among its pooled threads,
-// waking three or four of them for every repaint of a digit; a strip of fewer rows it does on
-// the painting thread alone, with the same pixels.
+// The raster engine shares the rows of an image draw among its pooled threads once there are 96
+// or more, waking three or four of them for every repaint of a digit; a strip of fewer rows it
+// draws on the painting thread alone, with the same pixels.
 constexpr int rowsPerStrip = 64;
 
 std::size_t bytesOf(int pixels)
