@@ -13,6 +13,10 @@ using gdi::HDC;
 namespace {
 
 constexpr QImage::Format imageFormat = QImage::Format_RGB32;
+// The raster engine shares the rows of an image draw among its pooled threads once there are 96
+// or more, waking three or four of them for every repaint of a digit; a strip of fewer rows it
+// draws on the painting thread alone, with the same pixels.
+constexpr int rowsPerStrip = 64;
 
 std::size_t bytesOf(int pixels)
 {
@@ -88,10 +92,14 @@ void PersistentImage::setGround(QRgb ground)
 
 void PersistentImage::fill(const QRect &rect)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left();
-        std::fill(row, row + rect.width(), m_ground);
-    }
+    if (rect.isEmpty())
+        return;
+    // One row filled, the rest copied from it: the copy is the library's fastest loop.
+    QRgb *first = reinterpret_cast<QRgb *>(m_image.scanLine(rect.top())) + rect.left();
+    std::fill(first, first + rect.width(), m_ground);
+    for (int y = rect.top() + 1; y <= rect.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left(), first,
+                    bytesOf(rect.width()));
 }
 
 // Widens the band to hold rows [top, bottom]; rows new to it get the ground colour.
@@ -152,8 +160,14 @@ QRegion PersistentImage::endRedraw()
 void PersistentImage::paint(QPainter &painter, const QRect &rect) const
 {
     const QRect target = rect.intersected(this->rect());
-    if (target.isEmpty())
-        return;
+    for (int top = target.top(); top <= target.bottom(); top += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, target.bottom() - top + 1);
+        paintStrip(painter, QRect(target.left(), top, target.width(), rows));
+    }
+}
+
+void PersistentImage::paintStrip(QPainter &painter, const QRect &target) const
+{
     const QRect rows = band().intersected(target);
     const QColor ground = QColor::fromRgb(m_ground);
     if (rows.isEmpty()) {

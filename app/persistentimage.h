@@ -59,6 +59,7 @@ private:
     void allocate(const QSize &size);
     void fill(const QRect &rect);
     void coverRows(int top, int bottom);
+    void paintStrip(QPainter &painter, const QRect &target) const;
 
     QImage m_image;
     QRgb m_ground = 0xFF000000;

@@ -185,8 +185,12 @@ public:
     std::optional<InstalledFamily> find(const QString &name)
     {
         // What FcFontList does first: rescans the font folders where they changed, at most
-        // every few seconds, and replaces the configuration then.
-        FcInitBringUptoDate();
+        // every 30 s, and replaces the configuration then. Only for a name not answered yet:
+        // the text engine reads the installed fonts once, at start, so a font added later could
+        // not be drawn anyway, and a clock that asks every second would make fontconfig look at
+        // every font folder twice a minute.
+        if (!isAnswered(name))
+            FcInitBringUptoDate();
         const std::lock_guard<std::mutex> lock(m_mutex);
         FcConfig *config = FcConfigReference(nullptr);
         if (!config)
@@ -214,6 +218,12 @@ public:
     }
 
 private:
+    bool isAnswered(const QString &name)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_config && m_answers.contains(name);
+    }
+
     // A few families are drawn in; the windows' choice looks up each installed one at most once.
     static constexpr qsizetype maxAnswers = 64;
 

@@ -4,11 +4,16 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +55,69 @@ bool isEngineFace(const QRawFont &font, const InstalledFace &face)
            && family.compare(face.engineFamily.left(foundry), Qt::CaseInsensitive) == 0;
 }
 
-void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSize, QPointF origin)
+// The outlines of the glyphs drawn, by face, style, size and glyph. A clock draws the same
+// eleven glyphs every second; loading and decomposing a glyph is most of the cost of a text.
+// Bounded, as a few faces and sizes are drawn in.
+class GlyphOutlines
+{
+public:
+    struct Key
+    {
+        QString file;
+        int index = 0;
+        QString family;
+        QString style;
+        bool bold = false;
+        bool italic = false;
+        qreal emSize = 0;
+        quint32 glyph = 0;
+
+        bool operator==(const Key &other) const = default;
+    };
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_paths.clear();
+    }
+
+    QPainterPath of(const Key &key, const QRawFont &font)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto known = m_paths.constFind(key);
+            if (known != m_paths.constEnd())
+                return *known;
+        }
+        QPainterPath path = font.pathForGlyph(key.glyph);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_paths.size() >= maxGlyphs)
+            m_paths.clear();
+        m_paths.insert(key, path);
+        return path;
+    }
+
+private:
+    static constexpr qsizetype maxGlyphs = 256;
+
+    std::mutex m_mutex;
+    QHash<Key, QPainterPath> m_paths;
+};
+
+size_t qHash(const GlyphOutlines::Key &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.file, key.index, key.family, key.style, key.bold, key.italic,
+                      key.emSize, key.glyph);
+}
+
+GlyphOutlines &glyphOutlines()
+{
+    static GlyphOutlines outlines;
+    return outlines;
+}
+
+void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSize, QPointF origin,
+               GlyphOutlines::Key key)
 {
     QRawFont font = run.rawFont();
     // The layout ran at a whole pixel size; the outlines come at the exact em size and the
@@ -59,8 +126,10 @@ void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSiz
         font.setPixelSize(emSize);
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
+    key.emSize = emSize;
     for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-        QPainterPath glyph = font.pathForGlyph(glyphs.at(i));
+        key.glyph = glyphs.at(i);
+        QPainterPath glyph = glyphOutlines().of(key, font);
         if (glyph.isEmpty())
             continue;
         glyph.translate(origin + positions.at(i) * scale);
@@ -80,19 +149,74 @@ void appendRun(QPainterPath *out, const QGlyphRun &run, qreal scale, qreal emSiz
         out->addRect(QRectF(left, baseline - font.ascent() / 3.0, length, thickness));
 }
 
-} // namespace
-
-bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
-                        qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height)
+// The outlines of the last few texts laid out. A redraw of part of a text lays out the same
+// text twice: once to plan it, once to draw it.
+class RecentTexts
 {
+public:
+    struct Key
+    {
+        QString text;
+        QString file;
+        int index = 0;
+        QString family;
+        QString style;
+        qint32 fontStyle = 0;
+        qreal emSize = 0;
+        QRectF box;
+
+        bool operator==(const Key &other) const = default;
+    };
+
+    std::optional<std::optional<QPainterPath>> find(const Key &key)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &[known, outlines] : m_texts) {
+            if (known == key)
+                return outlines;
+        }
+        return std::nullopt;
+    }
+
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_texts.clear();
+        m_next = 0;
+    }
+
+    void add(Key key, std::optional<QPainterPath> outlines)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_texts.size() < maxTexts)
+            m_texts.emplace_back(std::move(key), std::move(outlines));
+        else
+            m_texts[m_next] = {std::move(key), std::move(outlines)};
+        m_next = (m_next + 1) % maxTexts;
+    }
+
+private:
+    std::mutex m_mutex;
+    static constexpr std::size_t maxTexts = 4;
+
+    std::vector<std::pair<Key, std::optional<QPainterPath>>> m_texts;
+    std::size_t m_next = 0;
+};
+
+RecentTexts &recentTexts()
+{
+    static RecentTexts texts;
+    return texts;
+}
+
+std::optional<QPainterPath> layOut(const QString &text, const InstalledFace *face, qint32 style,
+                                   qreal emSize, qreal x, qreal y, qreal width, qreal height)
+{
+    const bool bold = style & FontStyleBits::Bold;
+    const bool italic = style & FontStyleBits::Italic;
     const int layoutPixels = std::max(1, static_cast<int>(std::lround(emSize)));
     const qreal scale = emSize / layoutPixels;
 
-    const bool bold = style & FontStyleBits::Bold;
-    const bool italic = style & FontStyleBits::Italic;
-    const InstalledFace *face = FaceForStyle(family, bold, italic);
-    if (!face)
-        return false;
     // The face by the names the text engine knows it by; bold and italic that the face lacks
     // are made up from it.
     QFont font(face->engineFamily);
@@ -131,15 +255,56 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
 
     QPainterPath outlines;
     const QPointF origin(x, y);
+    // The glyphs of the face checked below, bold and italic made up as the font asks.
+    GlyphOutlines::Key glyphKey;
+    glyphKey.file = face->file;
+    glyphKey.index = face->index;
+    glyphKey.family = face->engineFamily;
+    glyphKey.style = face->engineStyle;
+    glyphKey.bold = bold;
+    glyphKey.italic = italic;
     for (int i = 0; i < layout.lineCount(); ++i) {
         for (const QGlyphRun &run : layout.lineAt(i).glyphRuns()) {
             // A font that could not be loaded at that size reports no pixel size (and no name).
             const QRawFont rawFont = run.rawFont();
             if (!rawFont.isValid() || rawFont.pixelSize() <= 0 || !isEngineFace(rawFont, *face))
-                return false;
-            appendRun(&outlines, run, scale, emSize, origin);
+                return std::nullopt;
+            appendRun(&outlines, run, scale, emSize, origin, glyphKey);
         }
     }
-    path->addPath(outlines);
+    return outlines;
+}
+
+} // namespace
+
+bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
+                        qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height)
+{
+    const InstalledFace *face
+            = FaceForStyle(family, style & FontStyleBits::Bold, style & FontStyleBits::Italic);
+    if (!face)
+        return false;
+    RecentTexts::Key key{text,
+                         face->file,
+                         face->index,
+                         face->engineFamily,
+                         face->engineStyle,
+                         style,
+                         emSize,
+                         QRectF(x, y, width, height)};
+    std::optional<std::optional<QPainterPath>> known = recentTexts().find(key);
+    if (!known) {
+        known = layOut(text, face, style, emSize, x, y, width, height);
+        recentTexts().add(std::move(key), *known);
+    }
+    if (!*known)
+        return false;
+    path->addPath(**known);
     return true;
+}
+
+void ForgetTextOutlines()
+{
+    recentTexts().clear();
+    glyphOutlines().clear();
 }

@@ -24,3 +24,7 @@ inline constexpr qint32 All = Bold | Italic | Underline | Strikeout;
 // glyphs in that very face.
 bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
                         qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height);
+
+// The outlines of glyphs and texts laid out are kept for the next call: a clock draws the same
+// few glyphs again and again. This drops them; the next call lays out afresh.
+void ForgetTextOutlines();

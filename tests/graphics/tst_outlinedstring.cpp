@@ -111,6 +111,8 @@ private Q_SLOTS:
     void boldReachesTheFont();
     void nothingWithoutStartup();
     void aDayOfTicksLeavesNoObjects();
+    void keptOutlinesAreThoseLaidOutAfresh_data();
+    void keptOutlinesAreThoseLaidOutAfresh();
 
 private:
     quint32 m_token = 0;
@@ -485,6 +487,75 @@ void TestOutlinedString::aDayOfTicksLeavesNoObjects()
     // The last picture is still right.
     QVERIFY(!inkBounds(image, ground).isEmpty());
     QCOMPARE(GdipLiveObjectCount(), before);
+}
+
+struct Layout
+{
+    QString text = u"12:34:56"_s;
+    QString family = mono;
+    qint32 style = 1;
+    qreal emSize = 218;
+    QRectF box{10.3, 4.6, 980, 0};
+};
+Q_DECLARE_METATYPE(Layout)
+
+void TestOutlinedString::keptOutlinesAreThoseLaidOutAfresh_data()
+{
+    QTest::addColumn<Layout>("other");
+    // Each differs from the default layout in one thing the outlines depend on.
+    const auto with = [](auto change) {
+        Layout layout;
+        change(layout);
+        return layout;
+    };
+    QTest::newRow("text") << with([](Layout &l) { l.text = u"12:34:57"_s; });
+    QTest::newRow("family") << with([](Layout &l) { l.family = u"DejaVu Sans Mono"_s; });
+    QTest::newRow("regular") << with([](Layout &l) { l.style = 0; });
+    QTest::newRow("italic") << with([](Layout &l) { l.style = 3; });
+    QTest::newRow("underline") << with([](Layout &l) { l.style = 5; });
+    QTest::newRow("em size") << with([](Layout &l) { l.emSize = 109.5; });
+    QTest::newRow("box left") << with([](Layout &l) { l.box.moveLeft(10.8); });
+    QTest::newRow("box width") << with([](Layout &l) { l.box.setWidth(300); });
+    QTest::newRow("box height") << with([](Layout &l) {
+        l.box.setHeight(100);
+        l.box.setWidth(300);
+    });
+}
+
+// Whichever layouts came before, a text's outlines are exactly those of a first lay-out.
+void TestOutlinedString::keptOutlinesAreThoseLaidOutAfresh()
+{
+    QFETCH(Layout, other);
+    const auto outlines = [](const Layout &l) {
+        InstalledFamily installed;
+        QPainterPath path;
+        if (!FindInstalledFamily(l.family, &installed)
+            || !AppendTextOutlines(&path, l.text, installed, l.style, l.emSize, l.box.x(),
+                                   l.box.y(), l.box.width(), l.box.height()))
+            return QList<QPainterPath::Element>();
+        QList<QPainterPath::Element> elements;
+        for (int i = 0; i < path.elementCount(); ++i)
+            elements.append(path.elementAt(i));
+        return elements;
+    };
+    const auto same = [](const QList<QPainterPath::Element> &a,
+                         const QList<QPainterPath::Element> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &p, const auto &q) {
+            return p.type == q.type && p.x == q.x && p.y == q.y;
+        });
+    };
+    const Layout base;
+    ForgetTextOutlines();
+    const auto baseFirst = outlines(base);
+    const auto otherAfterBase = outlines(other);
+    const auto baseAgain = outlines(base);
+    ForgetTextOutlines();
+    const auto otherFirst = outlines(other);
+    QVERIFY(!baseFirst.isEmpty());
+    QVERIFY(!otherFirst.isEmpty());
+    QVERIFY(!same(otherFirst, baseFirst));
+    QVERIFY(same(otherAfterBase, otherFirst));
+    QVERIFY(same(baseAgain, baseFirst));
 }
 
 QTEST_MAIN(TestOutlinedString)
