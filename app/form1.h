@@ -6,6 +6,8 @@
 
 #include <clockview.h>
 #include <countdownclock.h>
+#include <cuesettings.h>
+#include <cuestate.h>
 #include <fontlookup.h>
 
 #include <QWidget>
@@ -14,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+class PausedCaption;
+class QTimer;
 class TickTimer;
 class sGraphicsButton;
 
@@ -36,6 +40,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     void DrawTime() override;
     void SetAlarm(bool on) override;
+    void CountChanged(CountEvent event, qint32 remaining) override;
 
     CountdownClock &clock() { return m_clock; }
     TickTimer *Timer1() const { return m_timer1; }
@@ -55,18 +60,27 @@ public:
         InstalledFamily installed;
     };
 
+    // The cues chosen: they apply from now on, to the count under way too.
+    void setCueSettings(const CueSettings &settings);
+    const CueSettings &cueSettings() const { return m_cueSettings; }
+    const CueState &cues() const { return m_cues; }
+
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
+    // The right-click menu changed the setting key; cueSettings() holds the new value.
+    void cueSettingChosen(const QString &key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The menu of cues, outside the buttons.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void chooseTimeFamilies();
@@ -76,6 +90,9 @@ private:
     void Unload();
     void setTimeClicked();
     void aboutClicked();
+    // Shows what the cue state says: the ground, the flash, the paused caption. draw: the
+    // picture is drawn here where the ground changes, as no clock drawing follows.
+    void showCues(bool draw);
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -93,4 +110,8 @@ private:
     };
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
+    CueSettings m_cueSettings;
+    CueState m_cues;
+    QTimer *m_flashTimer = nullptr;
+    PausedCaption *m_pausedCaption = nullptr;
 };

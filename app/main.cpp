@@ -1,8 +1,11 @@
+#include "cueoptions.h"
 #include "form1.h"
+#include "settingsfile.h"
 
 #include <xdisplay.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,9 +54,27 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-int main(int, char *argv[])
+int main(int argc, char *argv[])
 {
     qInstallMessageHandler(messageHandler);
+    // The cue options; --help lists them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    AddCueOptions(parser);
+    CueOverrides overrides;
+    QString error;
+    if (!parser.parse(arguments) || !ReadCueOptions(parser, &overrides, &error)) {
+        say(error.isEmpty() ? parser.errorText() : error);
+        return 2;
+    }
+    if (parser.isSet(u"help"_s)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return EXIT_SUCCESS;
+    }
+
     // Where only the xcb plugin would be tried, a display that does not open is said in one
     // line, before the toolkit aborts with advice to reinstall.
     if (XcbIsTheOnlyPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"))) {
@@ -63,7 +84,7 @@ int main(int, char *argv[])
             return EXIT_FAILURE;
         }
     }
-    // The program reads no command line, so the toolkit is given none to read either.
+    // The program reads its own command line, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(u"tidewell"_s);
@@ -72,6 +93,17 @@ int main(int, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Form1 form;
+    // The file's settings, with the command line's over them; a choice in the menu is written
+    // into the file's at once, and the command line's stay out of it.
+    const QString settingsPath = DefaultSettingsPath();
+    CueSettings fileSettings = LoadCueSettings(settingsPath);
+    CueSettings settings = fileSettings;
+    settings.apply(overrides);
+    form.setCueSettings(settings);
+    QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
+        fileSettings.read(key, form.cueSettings().text(key));
+        SaveCueSettings(settingsPath, fileSettings);
+    });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     form.show();
