@@ -6,6 +6,7 @@
 #include "groundcolours.h"
 #include "pausedcaption.h"
 #include "programicon.h"
+#include "programversion.h"
 
 #include <colorref.h>
 #include <form2.h>
@@ -18,6 +19,7 @@
 #include <ticktimer.h>
 #include <windowbehaviour.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -50,9 +52,10 @@ constexpr qreal PausedSizeRatio = 1.0 / 3.0;
 constexpr qreal PausedGapRatio = 0.2;
 constexpr int FlashPeriodMs = 1000;
 
-// Kept as one line, with backslash-n pairs for the line breaks.
-constexpr char16_t AboutText[]
-        = u"Tidewell\\n版本：0.1 Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
+// Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
+constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
+constexpr char16_t AboutTextAfterVersion[]
+        = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
 
 // A family to draw a text in, and what the font configuration knows of it.
 Form1::TextFamily chosenFamily(const QString &name)
@@ -387,6 +390,7 @@ void Form1::setTimeClicked()
     sGraphicsButton *setTimeButton = button(4);
     setTimeButton->Release();
     Form2 form2(m_clock, *setTimeButton, this);
+    m_form2 = &form2;
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2.Text1()->setText(texts.hours);
     form2.Text2()->setText(texts.minutes);
@@ -394,16 +398,58 @@ void Form1::setTimeClicked()
     form2.move(screen.x() + screen.width() - form2.width(),
                SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height()) / TwipsPerPixel);
     form2.exec();
+    m_form2.clear();
     m_clock.TakePreset();
     SetTopmost(this);
+    if (const std::optional<TimerRequest> request = std::exchange(m_pendingRequest, std::nullopt))
+        applyRequest(*request);
 }
 
 void Form1::aboutClicked()
 {
     // Out of the topmost band, so the message box can come to the front.
     ClearTopmost(this);
-    QString text = QString::fromUtf16(AboutText);
+    QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
+                   + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
     ShowMessageBox(text, MessageStyle::Information, u"关于"_s);
+    SetTopmost(this);
+}
+
+void Form1::takeRequest(const TimerRequest &request)
+{
+    if (!request.seconds)
+        return;
+    if (m_form2) {
+        // Taken once the dialog's loop has ended; a later request replaces a waiting one.
+        const bool closing = m_pendingRequest.has_value();
+        m_pendingRequest = request;
+        if (!closing)
+            m_form2->reject();
+        return;
+    }
+    applyRequest(request);
+}
+
+void Form1::applyRequest(const TimerRequest &request)
+{
+    if (AlarmOn)
+        SetAlarm(false);
+    m_clock.TakeDuration(*request.seconds);
+    if (request.start)
+        m_clock.Start();
+}
+
+void Form1::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+        raise();
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
     SetTopmost(this);
 }

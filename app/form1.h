@@ -3,6 +3,7 @@
 #include "autosizelabel.h"
 #include "persistentimage.h"
 #include "textoutlines.h"
+#include "timerrequest.h"
 
 #include <clockview.h>
 #include <countdownclock.h>
@@ -10,6 +11,7 @@
 #include <cuestate.h>
 #include <fontlookup.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -18,6 +20,7 @@
 
 class PausedCaption;
 class QTimer;
+class Form2;
 class TickTimer;
 class sGraphicsButton;
 
@@ -68,6 +71,15 @@ public:
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
 
+    // A request from the command line or a later start. Its duration is taken as OK in the
+    // set-time dialog takes the boxes, and started if asked: an alarm that sounds stops first,
+    // and an open set-time dialog closes first as by its close button (what was typed there
+    // is dropped), the request taken once it is gone. Without a duration nothing changes.
+    void takeRequest(const TimerRequest &request);
+    // Raises and activates the window and puts it back into the topmost band. A dialog or
+    // message box of its own that is open stays in front of it, as it holds the input.
+    void bringToFront();
+
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
@@ -93,6 +105,7 @@ private:
     // Shows what the cue state says: the ground, the flash, the paused caption. draw: the
     // picture is drawn here where the ground changes, as no clock drawing follows.
     void showCues(bool draw);
+    void applyRequest(const TimerRequest &request);
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -114,4 +127,7 @@ private:
     CueState m_cues;
     QTimer *m_flashTimer = nullptr;
     PausedCaption *m_pausedCaption = nullptr;
+    // The set-time dialog while it is open, and a request that waits for it to close.
+    QPointer<Form2> m_form2;
+    std::optional<TimerRequest> m_pendingRequest;
 };

@@ -1,14 +1,16 @@
-#include "cueoptions.h"
+#include "commandline.h"
 #include "form1.h"
+#include "instancemessage.h"
 #include "settingsfile.h"
 
+#include <instancechannel.h>
 #include <xdisplay.h>
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -52,39 +54,59 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         say(category + u": "_s + message);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+QStringList argumentList(int argc, char *argv[])
 {
-    qInstallMessageHandler(messageHandler);
-    // The cue options; --help lists them.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    AddCueOptions(parser);
-    CueOverrides overrides;
-    QString error;
-    if (!parser.parse(arguments) || !ReadCueOptions(parser, &overrides, &error)) {
-        say(error.isEmpty() ? parser.errorText() : error);
-        return 2;
-    }
-    if (parser.isSet(u"help"_s)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    return arguments;
+}
+
+// Help, version or a command line that cannot be used: said, and the status to end with.
+int printed(const CommandLine &line)
+{
+    if (line.action == CommandLine::Action::Print) {
+        std::fputs(qPrintable(line.text), stdout);
         return EXIT_SUCCESS;
     }
+    std::fprintf(stderr, "%s\n", qPrintable(line.text));
+    return UsageExitStatus;
+}
 
-    // Where only the xcb plugin would be tried, a display that does not open is said in one
-    // line, before the toolkit aborts with advice to reinstall.
-    if (XcbIsTheOnlyPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"))) {
-        const QString problem = XDisplayProblem();
-        if (!problem.isEmpty()) {
-            say(problem);
-            return EXIT_FAILURE;
-        }
+// Where only the xcb plugin would be tried, a display that does not open is said in one line,
+// before the toolkit aborts with advice to reinstall.
+bool displayOpens()
+{
+    if (!XcbIsTheOnlyPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE")))
+        return true;
+    const QString problem = XDisplayProblem();
+    if (problem.isEmpty())
+        return true;
+    say(problem);
+    return false;
+}
+
+// Hands the request to the window that runs on this display. The status to end with, or
+// nothing where no window listens there.
+std::optional<int> handedOver(const QString &channelPath, const TimerRequest &request)
+{
+    switch (InstanceChannel::send(channelPath, EncodeInstanceMessage(request))) {
+    case InstanceChannel::SendResult::Delivered:
+        return EXIT_SUCCESS;
+    case InstanceChannel::SendResult::NoListener:
+        return std::nullopt;
+    case InstanceChannel::SendResult::NoAnswer:
+        break;
     }
-    // The program reads its own command line, so the toolkit is given none to read.
+    say(u"a window runs on this display but does not answer; tidewell --new-window opens "
+        u"another"_s);
+    return EXIT_FAILURE;
+}
+
+int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
+{
+    const TimerRequest &request = line.request;
+    // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
     QApplication::setApplicationName(u"tidewell"_s);
@@ -92,13 +114,31 @@ int main(int argc, char *argv[])
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Listening before the window is made: a later start waits no longer than it takes.
+    InstanceChannel channel;
+    if (!channelPath.isEmpty()) {
+        switch (channel.listen(channelPath)) {
+        case InstanceChannel::ListenResult::Listening:
+            break;
+        case InstanceChannel::ListenResult::Taken:
+            // Another start got there first.
+            if (const std::optional<int> status = handedOver(channelPath, request))
+                return *status;
+            break;
+        case InstanceChannel::ListenResult::Failed:
+            say(u"cannot listen at "_s + channelPath + u" ("_s + channel.errorString()
+                + u"); later starts open windows of their own"_s);
+            break;
+        }
+    }
+
     Form1 form;
-    // The file's settings, with the command line's over them; a choice in the menu is written
-    // into the file's at once, and the command line's stay out of it.
+    // The file's settings with the command line's over them. A choice in the menu is written
+    // into the file's at once; the command line's stay out of the file.
     const QString settingsPath = DefaultSettingsPath();
     CueSettings fileSettings = LoadCueSettings(settingsPath);
     CueSettings settings = fileSettings;
-    settings.apply(overrides);
+    settings.apply(line.cues);
     form.setCueSettings(settings);
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         fileSettings.read(key, form.cueSettings().text(key));
@@ -106,6 +146,35 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(&channel, &InstanceChannel::received, &form,
+                     [&form](const QByteArray &message) {
+                         // A message that is not ours is ignored.
+                         const std::optional<TimerRequest> later = DecodeInstanceMessage(message);
+                         if (!later)
+                             return;
+                         form.takeRequest(*later);
+                         form.bringToFront();
+                     });
+    form.takeRequest(request);
     form.show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(messageHandler);
+    // Read before the display is opened: help, the version and a mistake need none.
+    const CommandLine line = ParseCommandLine(argumentList(argc, argv));
+    if (line.action != CommandLine::Action::Run)
+        return printed(line);
+    if (!displayOpens())
+        return EXIT_FAILURE;
+    // One window per user and display, unless another is asked for.
+    const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
+    if (!channelPath.isEmpty())
+        if (const std::optional<int> status = handedOver(channelPath, line.request))
+            return *status;
+    return runWindow(argv, line, channelPath);
 }

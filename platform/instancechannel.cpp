@@ -170,8 +170,17 @@ QString InstanceChannelName(QByteArrayView display, QByteArrayView waylandDispla
     return {};
 }
 
+bool PlatformSharesADisplay(QByteArrayView platformVariable)
+{
+    const qsizetype colon = platformVariable.indexOf(':');
+    const QByteArrayView plugin = colon < 0 ? platformVariable : platformVariable.first(colon);
+    return plugin != "offscreen" && plugin != "minimal";
+}
+
 QString InstanceChannelPath()
 {
+    if (!PlatformSharesADisplay(qgetenv("QT_QPA_PLATFORM")))
+        return {};
     const QString name = InstanceChannelName(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
     if (name.isEmpty())
         return {};

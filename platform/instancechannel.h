@@ -70,7 +70,10 @@ private:
 // every character but letters, digits, '-' and '_' made '_' and a long name shortened with a
 // digest. Empty where neither names a display.
 QString InstanceChannelName(QByteArrayView display, QByteArrayView waylandDisplay);
+// Whether the toolkit, given QT_QPA_PLATFORM, shows windows on a display that other programs
+// share: not the offscreen and minimal plugins, where each program has a screen of its own.
+bool PlatformSharesADisplay(QByteArrayView platformVariable);
 // The socket's path for this process's display: the name in the user's runtime directory
-// (XDG_RUNTIME_DIR, or where that is unset the toolkit's private per-user one, mode 0700).
-// Empty where there is no display or no such directory.
+// (XDG_RUNTIME_DIR, or where that is unset the toolkit's private per-user one,
+// /tmp/runtime-USER, mode 0700). Empty where there is no shared display or no such directory.
 QString InstanceChannelPath();

@@ -9,6 +9,7 @@
 #include <picturebox.h>
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
+#include <windowbehaviour.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -595,6 +596,123 @@ private Q_SLOTS:
         QVERIFY(!form->button(4)->Hovered());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form->picture().toImage(), fullRedraw(*form));
+    }
+
+    void request_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // -1: a request without a duration.
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<bool>("running");
+
+        QTest::newRow("stopped") << QStringList() << 1500 << false << u"00:25:00"_s << 1500
+                                 << false;
+        QTest::newRow("started") << QStringList() << 60 << true << u"00:01:00"_s << 60 << true;
+        QTest::newRow("while running, not started")
+                << QStringList{u"preset 600"_s, u"reset"_s, u"start"_s, u"tick"_s} << 90 << false
+                << u"00:01:30"_s << 90 << false;
+        QTest::newRow("while running, started")
+                << QStringList{u"preset 600"_s, u"reset"_s, u"start"_s, u"tick"_s} << 90 << true
+                << u"00:01:30"_s << 90 << true;
+        QTest::newRow("while the alarm sounds")
+                << QStringList{u"wav"_s, u"preset 1"_s, u"reset"_s, u"start"_s, u"tick"_s} << 86399
+                << true << u"23:59:59"_s << 86399 << true;
+        QTest::newRow("no duration changes nothing")
+                << QStringList{u"preset 600"_s, u"reset"_s, u"start"_s, u"tick"_s} << -1 << false
+                << u"00:09:59"_s << 600 << true;
+    }
+
+    void request()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, seconds);
+        QFETCH(bool, start);
+        QFETCH(QString, text);
+        QFETCH(int, preset);
+        QFETCH(bool, running);
+        const auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (const QString &step : steps) {
+            if (step.startsWith(u"preset "))
+                PresetSeconds = step.mid(7).toInt();
+            else if (step == u"reset")
+                pressButton(*form, 2);
+            else if (step == u"start")
+                pressButton(*form, 3);
+            else if (step == u"tick")
+                tick(*form);
+            else if (step == u"wav")
+                writeFile(soundPath(), tinyWave());
+            else
+                QFAIL(qPrintable(step));
+        }
+        const bool alarmBefore = AlarmOn;
+        QCOMPARE(alarmBefore, steps.contains(u"wav"_s));
+        form->takeRequest({seconds < 0 ? std::nullopt : std::optional(seconds), start});
+
+        QCOMPARE(form->Label1().caption(), text);
+        QCOMPARE(PresetSeconds, preset);
+        QCOMPARE(form->Timer1()->isEnabled(), running);
+        QCOMPARE(form->button(3)->DrawingCommand(),
+                 QString::fromUtf16(running ? PauseIcon : PlayIcon));
+        // A duration stops the alarm; a request without one leaves it.
+        QCOMPARE(AlarmOn, seconds < 0 && alarmBefore);
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
+        if (seconds >= 0) {
+            QCOMPARE(form->clock().RemainingSeconds(), seconds);
+            tick(*form);
+            QCOMPARE(form->clock().RemainingSeconds(), running ? seconds - 1 : seconds);
+        }
+    }
+
+    // The dialog closes as by its close button, dropping what was typed; the latest of the
+    // requests that came meanwhile is taken once it has gone.
+    void requestWhileSetTimeOpen()
+    {
+        const auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        bool seen = false;
+        auto *poll = new QTimer(form.get());
+        connect(poll, &QTimer::timeout, this, [poll, &seen, &form] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            seen = true;
+            dialog->findChild<QLineEdit *>(u"Text1"_s)->setText(u"05"_s);
+            form->takeRequest({90, false});
+            form->takeRequest({120, true});
+            // Until the dialog's loop has ended nothing is taken.
+            QCOMPARE(PresetSeconds, 0);
+        });
+        poll->start(10);
+        QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+
+        QVERIFY(seen);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(PresetSeconds, 120);
+        QCOMPARE(form->Label1().caption(), u"00:02:00"_s);
+        QVERIFY(form->Timer1()->isEnabled());
+        QVERIFY(!form->button(4)->Hovered());
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
+    }
+
+    void bringToFrontRejoinsTopmost()
+    {
+        const auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        ClearTopmost(form.get());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        form->bringToFront();
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->isVisible());
     }
 };
 

@@ -348,12 +348,12 @@ _e2e_window_of() {
     [ -n "$E2E_WIN" ]
 }
 
-# e2e_start PROGRAM: starts it from an unrelated working directory, its output in
+# e2e_start PROGRAM [ARGS...]: starts it from an unrelated working directory, its output in
 # $E2E_SCRATCH/program.log, and waits until its window is mapped and the screen shows the
 # ground at the bottom-left corner. Sets E2E_PROGRAM_PID and E2E_WIN.
 e2e_start() {
     mkdir -p "$E2E_SCRATCH/cwd"
-    (cd "$E2E_SCRATCH/cwd" && exec "$1") >"$E2E_SCRATCH/program.log" 2>&1 &
+    (cd "$E2E_SCRATCH/cwd" && exec "$@") >"$E2E_SCRATCH/program.log" 2>&1 &
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=("$E2E_PROGRAM_PID")
     e2e_wait_until 30 _e2e_window_of "$E2E_PROGRAM_PID" || e2e_abort "no window Form1 from $1"

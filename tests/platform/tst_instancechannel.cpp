@@ -79,6 +79,8 @@ private Q_SLOTS:
     void connectionsBeyondLimitClosed();
     void name_data();
     void name();
+    void sharedDisplay_data();
+    void sharedDisplay();
 
 private:
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -255,6 +257,27 @@ void TestInstanceChannel::name()
     QFETCH(QByteArray, wayland);
     QFETCH(QString, name);
     QCOMPARE(InstanceChannelName(display, wayland), name);
+}
+
+void TestInstanceChannel::sharedDisplay_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<bool>("shared");
+
+    QTest::newRow("unset") << QByteArray() << true;
+    QTest::newRow("xcb") << QByteArray("xcb") << true;
+    QTest::newRow("wayland, then xcb") << QByteArray("wayland;xcb") << true;
+    QTest::newRow("offscreen") << QByteArray("offscreen") << false;
+    QTest::newRow("offscreen with options")
+            << QByteArray("offscreen:configfile=/tmp/s.json") << false;
+    QTest::newRow("minimal") << QByteArray("minimal") << false;
+}
+
+void TestInstanceChannel::sharedDisplay()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(bool, shared);
+    QCOMPARE(PlatformSharesADisplay(platform), shared);
 }
 
 QTEST_GUILESS_MAIN(TestInstanceChannel)

@@ -1,0 +1,110 @@
+#include "commandline.h"
+
+#include "cueoptions.h"
+#include "programversion.h"
+
+#include <durationtext.h>
+
+#include <QCommandLineParser>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr char16_t ProgramName[] = u"tidewell";
+// A text the user gave is quoted up to this length in a message.
+constexpr qsizetype QuotedLength = 40;
+
+QString quoted(const QString &text)
+{
+    if (text.size() <= QuotedLength)
+        return u'"' + text + u'"';
+    return u'"' + text.first(QuotedLength) + u"...\""_s;
+}
+
+CommandLine failure(const QString &line)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::Fail;
+    result.text = QString::fromUtf16(ProgramName) + u": "_s + line;
+    return result;
+}
+
+CommandLine unreadableDuration(const QString &text)
+{
+    return failure(u"cannot read the duration "_s + quoted(text) + u"; give it as "_s
+                   + QString::fromUtf16(DurationFormsText));
+}
+
+CommandLine printing(const QString &text)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::Print;
+    result.text = text;
+    return result;
+}
+
+// A dash and a digit: a duration with a sign, which the parser would read as options.
+bool looksLikeSignedNumber(const QString &argument)
+{
+    return argument.size() >= 2 && argument[0] == u'-' && argument[1].isDigit();
+}
+
+} // namespace
+
+CommandLine ParseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"A full-screen countdown timer."_s);
+    const QCommandLineOption start(u"start"_s, u"Start counting the duration at once."_s);
+    const QCommandLineOption newWindow(
+            u"new-window"_s, u"Open another window even where one runs on this display."_s);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Show this help and exit."_s);
+    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s},
+                                     u"Show the version and exit."_s);
+    parser.addOptions({start, newWindow, help, version});
+    AddCueOptions(parser);
+    parser.addPositionalArgument(
+            u"duration"_s,
+            u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
+                    + u". Where a window already runs on this display, it takes the duration "
+                      u"(and --start) instead, as if typed in its set-time dialog."_s,
+            u"[duration]"_s);
+
+    QStringList words
+            = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
+    for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i)
+        if (looksLikeSignedNumber(words[i]))
+            return unreadableDuration(words[i]);
+    if (!parser.parse(words)) {
+        QString error = parser.errorText();
+        if (error.endsWith(u'.'))
+            error.chop(1);
+        return failure(error + u"; see tidewell --help"_s);
+    }
+    if (parser.isSet(version))
+        return printing(QString::fromUtf16(ProgramName) + u' ' + ProgramVersion() + u'\n');
+    if (parser.isSet(help)) {
+        // Without an application object the parser does not know the program's name.
+        return printing(
+                parser.helpText().replace(u"<executable_name>"_s, QString::fromUtf16(ProgramName)));
+    }
+
+    CommandLine result;
+    result.newWindow = parser.isSet(newWindow);
+    result.request.start = parser.isSet(start);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return failure(u"give one duration at most; see tidewell --help"_s);
+    if (!positional.isEmpty()) {
+        result.request.seconds = ReadDuration(positional.first());
+        if (!result.request.seconds)
+            return unreadableDuration(positional.first());
+    }
+    if (result.request.start && !result.request.seconds)
+        return failure(u"--start needs a duration, such as tidewell 25m --start"_s);
+    QString cueError;
+    if (!ReadCueOptions(parser, &result.cues, &cueError))
+        return failure(cueError);
+    return result;
+}

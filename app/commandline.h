@@ -1,0 +1,39 @@
+#pragma once
+
+#include "timerrequest.h"
+
+#include <cuesettings.h>
+
+#include <QString>
+#include <QStringList>
+
+// The exit status of a command line that cannot be used.
+inline constexpr int UsageExitStatus = 2;
+
+// What the command line asks for:
+//   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
+// (the cue options: see AddCueOptions)
+struct CommandLine
+{
+    enum class Action {
+        // Open the window, or hand the request to the one running on this display.
+        Run,
+        // Print text on stdout and end with status 0 (help, version).
+        Print,
+        // Print text, one line, on stderr and end with UsageExitStatus.
+        Fail,
+    };
+
+    Action action = Action::Run;
+    QString text;
+    TimerRequest request;
+    // Open another window even where one runs on this display.
+    bool newWindow = false;
+    // Cue settings that win over the settings file, for a window this start opens.
+    CueOverrides cues;
+};
+
+// Reads arguments as main() gets them, the program's name first, with QCommandLineParser.
+// DURATION is read by ReadDuration. --start needs a duration. An argument such as "-5m" is a
+// duration with a sign, not options. --version goes before --help, as in the toolkit.
+CommandLine ParseCommandLine(const QStringList &arguments);

@@ -1,0 +1,6 @@
+#include "programversion.h"
+
+QString ProgramVersion()
+{
+    return QStringLiteral(TIDEWELL_VERSION);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The project's version, as the build names it ("0.1").
+QString ProgramVersion();

@@ -1,0 +1,252 @@
+#include "commandline.h"
+#include "instancemessage.h"
+
+#include <durationtext.h>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString UnreadablePrefix = u"tidewell: cannot read the duration "_s;
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void help();
+    void cueOptions_data();
+    void cueOptions();
+    void messageRoundTrip_data();
+    void messageRoundTrip();
+    void foreignMessage_data();
+    void foreignMessage();
+};
+
+void TestCommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLine::Action>("action");
+    // Run: the request; -1 for no duration. Print, Fail: the text or the start of it.
+    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<QString>("text");
+
+    using A = CommandLine::Action;
+    const QString none;
+    QTest::newRow("nothing") << QStringList() << A::Run << -1 << false << false << none;
+    QTest::newRow("a duration") << QStringList{u"25m"_s} << A::Run << 1500 << false << false
+                                << none;
+    QTest::newRow("a duration, started")
+            << QStringList{u"1:30:00"_s, u"--start"_s} << A::Run << 5400 << true << false << none;
+    QTest::newRow("options first") << QStringList{u"--start"_s, u"--new-window"_s, u"45:00"_s}
+                                   << A::Run << 2700 << true << true << none;
+    QTest::newRow("a new window alone")
+            << QStringList{u"--new-window"_s} << A::Run << -1 << false << true << none;
+    QTest::newRow("zero") << QStringList{u"0s"_s} << A::Run << 0 << false << false << none;
+    QTest::newRow("a duration after --")
+            << QStringList{u"--"_s, u"90s"_s} << A::Run << 90 << false << false << none;
+    QTest::newRow("version") << QStringList{u"--version"_s} << A::Print << -1 << false << false
+                             << u"tidewell 0.1\n"_s;
+    QTest::newRow("version, short")
+            << QStringList{u"-v"_s} << A::Print << -1 << false << false << u"tidewell 0.1\n"_s;
+    QTest::newRow("version before help, as in the toolkit")
+            << QStringList{u"--help"_s, u"--version"_s} << A::Print << -1 << false << false
+            << u"tidewell 0.1\n"_s;
+    QTest::newRow("help despite a bad duration")
+            << QStringList{u"abc"_s, u"-h"_s} << A::Print << -1 << false << false
+            << u"Usage: tidewell [options] [duration]\n"_s;
+
+    const QString unreadable = u"tidewell: cannot read the duration \"%1\"; give it as "_s
+                               + QString::fromUtf16(DurationFormsText);
+    QTest::newRow("minutes past 59") << QStringList{u"1h70m"_s} << A::Fail << -1 << false << false
+                                     << unreadable.arg(u"1h70m"_s);
+    QTest::newRow("a day") << QStringList{u"24:00:00"_s} << A::Fail << -1 << false << false
+                           << unreadable.arg(u"24:00:00"_s);
+    QTest::newRow("a sign, not options")
+            << QStringList{u"-5m"_s} << A::Fail << -1 << false << false << unreadable.arg(u"-5m"_s);
+    QTest::newRow("a sign after --") << QStringList{u"--"_s, u"-5m"_s} << A::Fail << -1 << false
+                                     << false << unreadable.arg(u"-5m"_s);
+    QTest::newRow("empty") << QStringList{QString()} << A::Fail << -1 << false << false
+                           << unreadable.arg(QString());
+    QTest::newRow("a long text is cut in the message")
+            << QStringList{QString(10000, u'1')} << A::Fail << -1 << false << false
+            << unreadable.arg(QString(40, u'1') + u"..."_s);
+    QTest::newRow("two durations")
+            << QStringList{u"1m"_s, u"2m"_s} << A::Fail << -1 << false << false
+            << u"tidewell: give one duration at most; see tidewell --help"_s;
+    QTest::newRow("start without a duration")
+            << QStringList{u"--start"_s} << A::Fail << -1 << false << false
+            << u"tidewell: --start needs a duration, such as tidewell 25m --start"_s;
+    QTest::newRow("an unknown option")
+            << QStringList{u"--bogus"_s} << A::Fail << -1 << false << false
+            << u"tidewell: Unknown option 'bogus'; see tidewell --help"_s;
+    QTest::newRow("a value for a flag")
+            << QStringList{u"--start=1"_s, u"1m"_s} << A::Fail << -1 << false << false
+            << u"tidewell: Unexpected value after '--start'; see tidewell --help"_s;
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(qint32, seconds);
+    QFETCH(bool, start);
+    QFETCH(bool, newWindow);
+    QFETCH(QString, text);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"/usr/bin/tidewell"_s} + arguments);
+    QCOMPARE(line.action, action);
+    switch (action) {
+    case CommandLine::Action::Run:
+        QCOMPARE(line.request.seconds, seconds < 0 ? std::nullopt : std::optional(seconds));
+        QCOMPARE(line.request.start, start);
+        QCOMPARE(line.newWindow, newWindow);
+        break;
+    case CommandLine::Action::Print:
+        QVERIFY2(line.text.startsWith(text), qPrintable(line.text));
+        break;
+    case CommandLine::Action::Fail:
+        QCOMPARE(line.text, text);
+        QVERIFY(!line.text.contains(u'\n'));
+        break;
+    }
+}
+
+void TestCommandLine::help()
+{
+    const CommandLine line = ParseCommandLine({u"tidewell"_s, u"--help"_s});
+    QCOMPARE(line.action, CommandLine::Action::Print);
+    for (const QString &part : {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s,
+                                u"1h30m"_s, u"45:00 (mm:ss)"_s, u"23:59:59"_s})
+        QVERIFY2(line.text.contains(part), qPrintable(part));
+    QVERIFY(!line.text.contains(u"executable_name"_s));
+}
+
+void TestCommandLine::messageRoundTrip_data()
+{
+    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("window only") << -1 << false << QByteArray("tidewell-request 1\n");
+    QTest::newRow("a duration") << 1500 << false
+                                << QByteArray("tidewell-request 1\nduration 1500\n");
+    QTest::newRow("started") << 120 << true
+                             << QByteArray("tidewell-request 1\nduration 120\nstart\n");
+    QTest::newRow("zero") << 0 << false << QByteArray("tidewell-request 1\nduration 0\n");
+    QTest::newRow("longest") << MaxDurationSeconds << true
+                             << QByteArray("tidewell-request 1\nduration 86399\nstart\n");
+}
+
+void TestCommandLine::messageRoundTrip()
+{
+    QFETCH(qint32, seconds);
+    QFETCH(bool, start);
+    QFETCH(QByteArray, message);
+    const TimerRequest request{seconds < 0 ? std::nullopt : std::optional(seconds), start};
+    QCOMPARE(EncodeInstanceMessage(request), message);
+    QCOMPARE(DecodeInstanceMessage(message), std::optional(request));
+}
+
+void TestCommandLine::foreignMessage_data()
+{
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("another version") << QByteArray("tidewell-request 2\nduration 60\n");
+    QTest::newRow("another kind") << QByteArray("something 1\nduration 60\n");
+    QTest::newRow("no last line break") << QByteArray("tidewell-request 1\nduration 60");
+    QTest::newRow("a line break alone") << QByteArray("\n");
+    QTest::newRow("a day") << QByteArray("tidewell-request 1\nduration 86400\n");
+    QTest::newRow("a sign") << QByteArray("tidewell-request 1\nduration -1\n");
+    QTest::newRow("leading zero") << QByteArray("tidewell-request 1\nduration 060\n");
+    QTest::newRow("many digits") << QByteArray(
+            "tidewell-request 1\nduration 99999999999999999999\n");
+    QTest::newRow("no number") << QByteArray("tidewell-request 1\nduration \n");
+    QTest::newRow("start without a duration") << QByteArray("tidewell-request 1\nstart\n");
+    QTest::newRow("start first") << QByteArray("tidewell-request 1\nstart\nduration 60\n");
+    QTest::newRow("two durations") << QByteArray("tidewell-request 1\nduration 60\nduration 70\n");
+    QTest::newRow("an unknown line") << QByteArray("tidewell-request 1\nquit\n");
+    QTest::newRow("an empty line") << QByteArray("tidewell-request 1\n\n");
+    QTest::newRow("a zero byte") << QByteArray("tidewell-request 1\nduration 6\0\n", 31);
+    QTest::newRow("carriage returns") << QByteArray("tidewell-request 1\r\nduration 60\r\n");
+}
+
+void TestCommandLine::foreignMessage()
+{
+    QFETCH(QByteArray, message);
+    QCOMPARE(DecodeInstanceMessage(message), std::nullopt);
+}
+
+void TestCommandLine::cueOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The overrides read, key=value in the settings' text, "|" apart; or the failure's text.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString();
+    QTest::newRow("all") << QStringList{u"--repeat"_s, u"3"_s,           u"--flash"_s,
+                                        u"--warn"_s,   u"1m,5m"_s,       u"--warn-sound"_s,
+                                        u"--sound"_s,  u"/x/bell.wav"_s, u"--show-paused"_s,
+                                        u"10m"_s}
+                         << u"alarm/repeat=3|alarm/flash=true|cues/warn=5m,1m|"
+                            u"cues/warn-sound=true|alarm/sound=/x/bell.wav|"
+                            u"cues/show-paused=true"_s;
+    QTest::newRow("repeat off") << QStringList{u"--repeat=0"_s} << u"alarm/repeat=0"_s;
+    QTest::newRow("warnings in every duration form")
+            << QStringList{u"--warn"_s, u"1:00:00,45:00,90s"_s} << u"cues/warn=1h,45m,1m30s"_s;
+    QTest::newRow("repeat past a day")
+            << QStringList{u"--repeat"_s, u"1441"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"1441\""_s;
+    QTest::newRow("repeat in words")
+            << QStringList{u"--repeat"_s, u"five"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"five\""_s;
+    QTest::newRow("a zero warning") << QStringList{u"--warn"_s, u"5m,0s"_s}
+                                    << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("an unreadable warning") << QStringList{u"--warn"_s, u"5 min"_s}
+                                           << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("repeat without its value")
+            << QStringList{u"--repeat"_s} << u"tidewell: Missing value after '--repeat'"_s;
+}
+
+void TestCommandLine::cueOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (expected.startsWith(u"tidewell: ")) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(expected), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    // The overrides as the settings they make from the defaults, key by key where they differ
+    // or were given.
+    CueSettings settings;
+    settings.apply(line.cues);
+    const CueOverrides &o = line.cues;
+    const bool given[]
+            = {o.repeatMinutes.has_value(), o.flash.has_value(),     o.soundPath.has_value(),
+               o.warnSeconds.has_value(),   o.warnSound.has_value(), o.showPaused.has_value()};
+    QStringList read;
+    const QStringList keys = CueSettings::keys();
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (given[i])
+            read << keys[i] + u'=' + settings.text(keys[i]);
+    QStringList wanted = expected.isEmpty() ? QStringList() : expected.split(u'|');
+    read.sort();
+    wanted.sort();
+    QCOMPARE(read, wanted);
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

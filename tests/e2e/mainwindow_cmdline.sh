@@ -1,0 +1,157 @@
+#!/bin/bash
+# The command line of the real program and its one window per display: help, the version and
+# bad durations need no window; "1m --start" counts at once; later starts hand their duration
+# to the running window (or just bring it to the front) and end with status 0, leaving one
+# window; --new-window opens another; a socket left by a killed run is taken over; a listener
+# that never answers is given up on.
+#   mainwindow_cmdline.sh PROGRAM HUNGSOCKET
+set -u
+# shellcheck source=lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+program=$1
+hungsocket=$2
+out=$E2E_SCRATCH/out.txt
+err=$E2E_SCRATCH/err.txt
+
+# The pictures the screen may show, by name: "stopped TEXT" or "running TEXT".
+declare -A picture_of
+texts=(00:02:00 00:45:00 00:01:00)
+for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s"); done
+e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
+e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
+for state in stopped running; do
+    i=0
+    while read -r _ _ _ _ _ hash; do
+        picture_of[$hash]="$state ${texts[i]}"
+        i=$((i + 1))
+    done <"$E2E_SCRATCH/$state/boxes"
+done
+shown=
+shows() {
+    shown=${picture_of[$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")]:-unknown}
+    [[ $shown =~ ^$1$ ]]
+}
+# expect SECONDS PATTERN WHAT: waits until the screen shows a picture whose name matches.
+expect() {
+    if e2e_wait_until "$1" shows "$2"; then
+        e2e_pass "$3 (shows $shown)"
+        return 0
+    fi
+    e2e_fail "$3 (the screen shows: $shown)"
+    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
+    e2e_keep "$E2E_SCRATCH/look.png" "cmdline-$(echo "$2" | tr -c 'a-z0-9\n' '-').png"
+    return 1
+}
+windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
+windows_are() { [ "$(windows)" = "$1" ]; }
+lines_of() { wc -l <"$1"; }
+
+# run WHAT STATUS ARGS...: a start that must end by itself with STATUS; its output in $out and
+# $err.
+run() {
+    local what=$1 want=$2 status started took
+    shift 2
+    started=$(e2e_now)
+    timeout 30 "$program" "$@" >"$out" 2>"$err"
+    status=$?
+    took=$(e2e_calc "$(e2e_now) - $started")
+    e2e_check "$what ends with status $want (status $status, after $took s)" \
+        test "$status" = "$want"
+}
+
+# --- no display needed ---------------------------------------------------------------------------
+for option in --help --version; do
+    timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$option" \
+        >"$out" 2>"$err"
+    status=$?
+    e2e_check "$option without a display ends with status 0 (status $status)" test "$status" = 0
+    e2e_check "$option writes nothing on stderr" test ! -s "$err"
+done
+e2e_check "--version says the version ($(cat "$out"))" grep -qx 'tidewell 0\.1' "$out"
+timeout 30 env -u DISPLAY "$program" --help >"$out" 2>&1
+e2e_check "--help shows the usage" grep -q '^Usage: tidewell \[options\] \[duration\]$' "$out"
+timeout 30 env -u DISPLAY "$program" 1h70m >"$out" 2>"$err"
+status=$?
+e2e_check "a bad duration without a display is status 2 (status $status)" test "$status" = 2
+
+# --- bad durations on the display --------------------------------------------------------------
+for duration in -5m 1h70m 24:00:00 abc '' 90 "$(printf '1%.0s' {1..10000})"; do
+    what="the duration '${duration:0:12}'"
+    run "$what" 2 "$duration"
+    e2e_check "$what: one line on stderr ($(lines_of "$err"))" test "$(lines_of "$err")" = 1
+    e2e_check "$what: it names the forms read" \
+        grep -q '^tidewell: cannot read the duration .*; give it as 25m, 1h30m, 90s, 1:30:00' "$err"
+    e2e_check "$what: nothing on stdout" test ! -s "$out"
+done
+e2e_check "no window came up for them" windows_are 0
+
+# --- a duration and --start ----------------------------------------------------------------------
+e2e_start "$program" 1m --start
+e2e_pointer_away
+expect 15 'running 00:00:5[0-9]' "'1m --start' counts down from 00:01:00"
+first=$E2E_WIN
+
+# --- later starts hand over ----------------------------------------------------------------------
+run "a second start with 2m" 0 2m
+expect 10 'stopped 00:02:00' "the running window took 2m, paused as OK leaves it"
+e2e_check "one window is left ($(windows))" windows_are 1
+e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Form1$' 5)" = "$first"
+e2e_check "the second start wrote nothing" test ! -s "$err"
+
+run "a second start with '45:00 --start'" 0 45:00 --start
+expect 10 'running 00:4[45]:[0-5][0-9]' "the running window counts 45:00"
+
+# A window of another program takes the front and the focus; a start without a duration gives
+# them back.
+e2e_spawn xev -geometry 300x200+400+300 -name e2e-other >/dev/null
+other=$(e2e_wait_window --name '^e2e-other$') || e2e_abort "the other window did not appear"
+xdotool windowactivate "$other" 2>/dev/null
+is_active() { test "$(e2e_active_window)" = "$1"; }
+e2e_wait_until 10 is_active "$other" || echo "  NOTE: the other window did not take the focus"
+run "a second start without arguments" 0
+e2e_check "it brings the window to the front" e2e_wait_until 10 is_active "$first"
+e2e_check "above the other window" e2e_above "$first" "$other"
+e2e_check "still topmost" e2e_has_wm_state "$first" _NET_WM_STATE_ABOVE
+e2e_check "one window is left ($(windows))" windows_are 1
+expect 5 'running 00:4[45]:[0-5][0-9]' "and the count goes on"
+
+# While the set-time dialog is open, a duration closes it first.
+e2e_click_button 4
+e2e_wait_until 10 e2e_dialog_window || e2e_abort "the set-time dialog did not open"
+xdotool type --delay 30 07
+run "a start with '1m --start' while the dialog is open" 0 1m --start
+e2e_check "the dialog closed" e2e_wait_until 10 _e2e_dialog_closed
+e2e_pointer_away
+expect 15 'running 00:00:5[0-9]' "the window counts the minute, not what was typed"
+
+# --- another window on request -------------------------------------------------------------------
+e2e_spawn "$program" --new-window >"$E2E_SCRATCH/new.log" 2>&1
+new=$E2E_PID
+e2e_check "--new-window opens a second window" e2e_wait_until 30 windows_are 2
+e2e_stop "$new"
+e2e_check "which goes with its process" e2e_wait_until 10 windows_are 1
+
+# --- a socket left behind ------------------------------------------------------------------------
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'tidewell-*' | head -n 1)
+e2e_check "the window listens in the session's runtime directory ($socket)" test -S "$socket"
+kill -KILL "$E2E_PROGRAM_PID"
+e2e_wait_until 10 e2e_gone || e2e_abort "the program did not die"
+wait "$E2E_PROGRAM_PID" 2>/dev/null
+e2e_check "the killed run left its socket" test -S "$socket"
+e2e_start "$program" 45:00
+e2e_pointer_away
+expect 15 'stopped 00:45:00' "a start after it opens a window with 45:00"
+run "a later start with 1m" 0 1m
+expect 10 'stopped 00:01:00' "which takes over the socket: a later 1m reaches it"
+e2e_check "one window ($(windows))" windows_are 1
+e2e_stop_program
+
+# --- a listener that never answers ----------------------------------------------------------------
+e2e_spawn "$hungsocket" "$socket" 60
+e2e_wait_until 10 test -S "$socket" || e2e_abort "no hung socket"
+run "a start facing a listener that never answers" 1 2m
+e2e_check "it says so in one line ($(cat "$err"))" \
+    grep -qx 'tidewell: a window runs on this display but does not answer; tidewell --new-window opens another' "$err"
+e2e_check "and opens no window" windows_are 0
+
+e2e_finish
