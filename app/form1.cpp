@@ -294,8 +294,11 @@ void Form1::showCues(bool draw)
         return;
     // A new ground clears the picture: the next drawing is a whole one.
     m_picture.setGround(OpaqueArgb(colour));
-    for (sGraphicsButton *b : m_buttons)
+    // The buttons' faces are the ground too, until hovered.
+    for (sGraphicsButton *b : m_buttons) {
         b->setBackColor(colour);
+        b->setButtonColorNormal(colour);
+    }
     if (draw)
         DrawTime();
 }

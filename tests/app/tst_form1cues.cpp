@@ -36,7 +36,7 @@ bool showsGround(const Form1 &form, qint32 colour)
         || form.picture().toImage().pixel(2, form.height() - 2) != OpaqueArgb(colour))
         return false;
     for (int k = 1; k <= 5; ++k)
-        if (form.button(k)->BackColor() != colour)
+        if (form.button(k)->BackColor() != colour || form.button(k)->ButtonColorNormal() != colour)
             return false;
     return true;
 }
