@@ -12,7 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +25,31 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
+
+// A valid WAV: 50 ms of silence, 8 kHz 8-bit mono.
+QByteArray silentWave()
+{
+    const int samples = 400;
+    QByteArray wave;
+    const auto put = [&wave](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wave.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    wave.append("RIFF");
+    put(36 + samples, 4);
+    wave.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(8000, 4);
+    put(1, 2);
+    put(8, 2);
+    wave.append("data");
+    put(samples, 4);
+    wave.append(samples, static_cast<char>(0x80));
+    return wave;
+}
 
 void tick(Form1 &form, int count = 1)
 {
@@ -160,6 +188,41 @@ private Q_SLOTS:
     }
 
     // The menu opens on the ground, not on a button; a choice applies and is said.
+    // A chosen sound plays where it can; else Sound.wav does.
+    void chosenSound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("a WAV") << u"bell.wav"_s << silentWave() << true;
+        QTest::newRow("missing") << QString() << QByteArray() << false;
+        QTest::newRow("not a WAV") << u"text.wav"_s << QByteArray("not a sound") << false;
+        QTest::newRow("a WAV header alone") << u"cut.wav"_s << silentWave().first(20) << false;
+        QTest::newRow("a folder") << u"folder.wav"_s << QByteArray() << false;
+    }
+    void chosenSound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, played);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SetAlarmDirectory(dir.path());
+        const QString path = dir.path() + u'/' + (name.isEmpty() ? u"gone.wav"_s : name);
+        if (name == u"folder.wav") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (!name.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        SetAlarmSoundFile(path);
+        QCOMPARE(AlarmSoundPath(), played ? path : dir.path() + u"/Sound.wav"_s);
+        SetAlarmSoundFile(QString());
+        QCOMPARE(AlarmSoundPath(), dir.path() + u"/Sound.wav"_s);
+        SetAlarmDirectory(QString());
+    }
+
     void contextMenu()
     {
         Form1 form;

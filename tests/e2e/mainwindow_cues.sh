@@ -15,6 +15,7 @@ red=cc2020
 copy=$E2E_SCRATCH/program
 # Pictures to look at: the warning grounds and the open menu.
 shots=$TIDEWELL_E2E_OUT/cues
+rm -rf "$shots"
 mkdir -p "$shots"
 mkdir -p "$copy"
 cp "$program" "$copy/tidewell"
@@ -129,18 +130,29 @@ shot_shows() {
     e2e_shot "$E2E_SCRATCH/warn.png" &&
         [ "$(e2e_colour "$E2E_SCRATCH/warn.png" "${E2E_GROUND_POINT[@]}")" = "$1" ]
 }
-cues_start 8s --warn 5s,2s
+cues_start 8s --warn 5s,2s --warn-sound
+e2e_record_start "$E2E_SCRATCH/warn.raw"
 e2e_click_button 3
 e2e_pointer_away
-for step in "$amber 00:00:05" "$red 00:00:02"; do
-    read -r colour time <<<"$step"
+# The pictures are taken as the ground turns and read afterwards, before time-up.
+for colour in "$amber" "$red"; do
     if e2e_wait_until 15 shot_shows "$colour"; then
-        seen=$(shown_time "$E2E_SCRATCH/warn.png" "$colour")
-        e2e_check "the ground turns $colour at $time (shown: $seen)" test "$seen" = "$time"
         cp "$E2E_SCRATCH/warn.png" "$shots/warn-$colour.png"
+        seen_at=$(e2e_record_position)
     else
         e2e_fail "the ground turns $colour (seen: $(ground))"
     fi
+done
+# The warning sound lasts 0.3 s; time-up, with its tone, is two seconds after the red.
+e2e_wait_until 5 e2e_record_past "$(e2e_calc "${seen_at:-0} + 0.8")"
+e2e_record_stop
+e2e_check "a short sound at each threshold ($(e2e_sound_stretches "$E2E_RECORDING") heard)" \
+    test "$(e2e_sound_stretches "$E2E_RECORDING")" = 2
+for step in "$amber 00:00:05" "$red 00:00:02"; do
+    read -r colour time <<<"$step"
+    [ -f "$shots/warn-$colour.png" ] || continue
+    seen=$(shown_time "$shots/warn-$colour.png" "$colour")
+    e2e_check "the ground turns $colour at $time (shown: $seen)" test "$seen" = "$time"
 done
 e2e_click_button 2
 e2e_check "a reset returns the sky blue" e2e_wait_until 5 ground_is "$sky"
