@@ -3,34 +3,38 @@
 # alarm plays until a double-click; a flashing ground turns red and sky blue on alternate
 # seconds after time-up; warning thresholds turn the ground at their second; a choice in the
 # right-click menu is written to the settings file and holds after a restart.
-#   mainwindow_cues.sh PROGRAM
+#   mainwindow_cues.sh PROGRAM GROUNDWATCH
 set -u
 # shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=$1
+groundwatch=$2
 
 sky=$E2E_GROUND
 amber=cc7000
 red=cc2020
 copy=$E2E_SCRATCH/program
+# Without an alarm sound: any sound heard is the warning's.
+quiet=$E2E_SCRATCH/quiet
 # Pictures to look at: the warning grounds and the open menu.
 shots=$TIDEWELL_E2E_OUT/cues
 rm -rf "$shots"
 mkdir -p "$shots"
-mkdir -p "$copy"
+mkdir -p "$copy" "$quiet"
 cp "$program" "$copy/tidewell"
-cp "$(dirname "$program")/Warn.wav" "$copy/" 2>/dev/null
+cp "$program" "$quiet/tidewell"
+cp "$(dirname "$program")/Warn.wav" "$quiet/"
 # A 1 s tone after 0.2 s of silence, which the sound server may drop the start of.
 e2e_tone "$copy/Sound.wav" 0.2 1
 
-# cues_start ARGS...: the program with these arguments, its settings in a fresh folder unless
-# CUES_CONFIG names one.
+# cues_start ARGS...: the program (CUES_PROGRAM, else the one with the 1 s tone) with these
+# arguments, its settings in a fresh folder unless CUES_CONFIG names one.
 cues_start() {
     export XDG_CONFIG_HOME=${CUES_CONFIG:-$(mktemp -d "$E2E_SCRATCH/config.XXXXXX")}
     local wrapper=$E2E_SCRATCH/run-tidewell
     {
         echo '#!/bin/sh'
-        printf 'exec %q --new-window' "$copy/tidewell"
+        printf 'exec %q --new-window' "${CUES_PROGRAM:-$copy/tidewell}"
         printf ' %q' "$@"
         echo
     } >"$wrapper"
@@ -39,13 +43,38 @@ cues_start() {
 }
 ground() { e2e_pixel "${E2E_GROUND_POINT[@]}"; }
 ground_is() { [ "$(ground)" = "$1" ]; }
+# cues_plays FILE: how many sounds the recording holds, told apart by half a second of silence
+# or more (a sound server starved on a loaded machine puts shorter silences into one).
+cues_plays() {
+    sox "${E2E_RAW[@]}" "$1" -t raw -e signed -b 16 -c 1 - remix 1 | od -An -v -t d2 -w2 |
+        awk -v t=1000 -v r=44100 '
+            { v = $1 < 0 ? -$1 : $1 }
+            v >= t {
+                if (last < 0 || NR - 1 - last > r * 0.5) n++
+                last = NR - 1
+            }
+            BEGIN { last = -1; n = 0 }
+            END { print n }'
+}
+# cues_watch SECONDS: groundwatch on the ground's corner from now on; its lines go to
+# $E2E_SCRATCH/watch/changes, its pictures beside them.
+cues_watch() {
+    rm -rf "$E2E_SCRATCH/watch"
+    mkdir -p "$E2E_SCRATCH/watch"
+    e2e_spawn "$groundwatch" "$1" "${E2E_GROUND_POINT[@]}" "$E2E_SCRATCH/watch" \
+        >"$E2E_SCRATCH/watch/changes"
+    CUES_WATCH_PID=$E2E_PID
+    e2e_wait_until 10 test -s "$E2E_SCRATCH/watch/changes"
+}
+# watched COLOUR: the watcher has seen the ground in that colour.
+watched() { grep -q " $1 " "$E2E_SCRATCH/watch/changes"; }
 
 # --- a repeating alarm plays until a double-click ----------------------------------------------
 cues_start 1s --repeat 1
 e2e_record_start "$E2E_SCRATCH/repeat.raw"
 e2e_click_button 3
 e2e_pointer_away
-plays() { e2e_sound_stretches "$E2E_RECORDING"; }
+plays() { cues_plays "$E2E_RECORDING"; }
 at_least_plays() { [ "$(plays)" -ge "$1" ]; }
 if e2e_wait_until 30 at_least_plays 3; then
     xdotool click 1
@@ -69,38 +98,33 @@ e2e_stop_program
 
 # --- flash after time-up ---------------------------------------------------------------------------
 cues_start 1s --flash
+cues_watch 30
 e2e_click_button 3
 e2e_pointer_away
-# The ground's colour and when it was seen, each time it changes, for 4.5 s after it first
-# turns red.
-if e2e_wait_until 10 ground_is "$red"; then
-    changes=("$(e2e_now) $red")
-    last=$red
-    end=$(e2e_calc "$(e2e_now) + 4.5")
-    while [ "$(e2e_calc "$(e2e_now) < $end")" = 1 ]; do
-        now=$(ground)
-        if [ "$now" != "$last" ]; then
-            changes+=("$(e2e_now) $now")
-            last=$now
-        fi
-    done
-    echo "  ground changes: $(printf '%s; ' "${changes[@]}")"
-    # Red and sky by turns, nothing else, about a second apart.
-    alternate=1
-    for ((i = 1; i < ${#changes[@]}; i++)); do
-        read -r t0 c0 <<<"${changes[i - 1]}"
-        read -r t1 c1 <<<"${changes[i]}"
-        gap=$(e2e_calc "$t1 - $t0")
-        case "$c0$c1" in "$red$sky" | "$sky$red") ;; *) alternate=0 ;; esac
-        [ "$(e2e_calc "$gap > 0.7 && $gap < 1.3")" = 1 ] || alternate=0
-    done
-    e2e_check "the ground turns red and sky blue on alternate seconds (${#changes[@]} seen)" \
-        test "$alternate" = 1 -a "${#changes[@]}" -ge 4
+# Red first, then sky blue and red by turns, each about a second after the last.
+flashed() { [ "$(grep -c . "$E2E_SCRATCH/watch/changes")" -ge 6 ]; }
+if e2e_wait_until 15 flashed; then
     e2e_double_click
     e2e_check "a double-click ends the flash" e2e_wait_until 5 ground_is "$sky"
     e2e_check "and it stays sky blue" e2e_holds 2 ground_is "$sky"
+    e2e_stop "$CUES_WATCH_PID"
+    # The first line is the sky blue at the start; the flash is the five after it.
+    mapfile -t changes < <(sed -n 2,6p "$E2E_SCRATCH/watch/changes")
+    echo "  ground changes: $(printf '%s; ' "${changes[@]%% /*}")"
+    alternate=1
+    for ((i = 0; i < ${#changes[@]}; i++)); do
+        read -r t1 c1 _ <<<"${changes[i]}"
+        if [ "$i" = 0 ]; then
+            [ "$c1" = "$red" ] || alternate=0
+            continue
+        fi
+        read -r t0 c0 _ <<<"${changes[i - 1]}"
+        case "$c0$c1" in "$red$sky" | "$sky$red") ;; *) alternate=0 ;; esac
+        [ "$(e2e_calc "$t1 - $t0 > 0.8 && $t1 - $t0 < 1.2")" = 1 ] || alternate=0
+    done
+    e2e_check "the ground turns red and sky blue on alternate seconds" test "$alternate" = 1
 else
-    e2e_fail "time-up turns the ground red (seen: $(ground))"
+    e2e_fail "time-up flashes the ground (seen: $(cat "$E2E_SCRATCH/watch/changes"))"
 fi
 e2e_stop_program
 
@@ -126,34 +150,30 @@ shown_time() {
     done
     echo "$best"
 }
-shot_shows() {
-    e2e_shot "$E2E_SCRATCH/warn.png" &&
-        [ "$(e2e_colour "$E2E_SCRATCH/warn.png" "${E2E_GROUND_POINT[@]}")" = "$1" ]
-}
-cues_start 8s --warn 5s,2s --warn-sound
+CUES_PROGRAM=$quiet/tidewell cues_start 8s --warn 5s,2s --warn-sound
+cues_watch 30
 e2e_record_start "$E2E_SCRATCH/warn.raw"
 e2e_click_button 3
 e2e_pointer_away
-# The pictures are taken as the ground turns and read afterwards, before time-up.
-for colour in "$amber" "$red"; do
-    if e2e_wait_until 15 shot_shows "$colour"; then
-        cp "$E2E_SCRATCH/warn.png" "$shots/warn-$colour.png"
-        seen_at=$(e2e_record_position)
-    else
-        e2e_fail "the ground turns $colour (seen: $(ground))"
-    fi
-done
-# The warning sound lasts 0.3 s; time-up, with its tone, is two seconds after the red.
-e2e_wait_until 5 e2e_record_past "$(e2e_calc "${seen_at:-0} + 0.8")"
-e2e_record_stop
-e2e_check "a short sound at each threshold ($(e2e_sound_stretches "$E2E_RECORDING") heard)" \
-    test "$(e2e_sound_stretches "$E2E_RECORDING")" = 2
-for step in "$amber 00:00:05" "$red 00:00:02"; do
-    read -r colour time <<<"$step"
-    [ -f "$shots/warn-$colour.png" ] || continue
-    seen=$(shown_time "$shots/warn-$colour.png" "$colour")
-    e2e_check "the ground turns $colour at $time (shown: $seen)" test "$seen" = "$time"
-done
+if e2e_wait_until 15 watched "$red"; then
+    # Time-up comes 2 s after the red, and there is no alarm sound to hear.
+    e2e_wait_until 10 e2e_record_past "$(e2e_calc "$(e2e_record_position) + 3")"
+    e2e_record_stop
+    e2e_check "a short sound at each threshold ($(plays) heard)" test "$(plays)" = 2
+    mapfile -t changes < <(sed -n 2,3p "$E2E_SCRATCH/watch/changes")
+    for i in 0 1; do
+        read -r _ colour picture <<<"${changes[i]}"
+        want=$amber time=00:00:05
+        [ "$i" = 1 ] && want=$red time=00:00:02
+        cp "$picture" "$shots/warn-$want.png"
+        seen=$(shown_time "$picture" "$colour")
+        e2e_check "the ground turns $want at $time (turned $colour at $seen)" \
+            test "$colour" = "$want" -a "$seen" = "$time"
+    done
+else
+    e2e_record_stop
+    e2e_fail "the ground turns amber, then red (seen: $(cat "$E2E_SCRATCH/watch/changes"))"
+fi
 e2e_click_button 2
 e2e_check "a reset returns the sky blue" e2e_wait_until 5 ground_is "$sky"
 e2e_stop_program
