@@ -8,11 +8,13 @@
 #include <globals.h>
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
+#include <wavesound.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -220,6 +222,44 @@ private Q_SLOTS:
         QCOMPARE(AlarmSoundPath(), played ? path : dir.path() + u"/Sound.wav"_s);
         SetAlarmSoundFile(QString());
         QCOMPARE(AlarmSoundPath(), dir.path() + u"/Sound.wav"_s);
+        SetAlarmDirectory(QString());
+    }
+
+    // A repeating alarm plays again after each end until switched off; a single one does not.
+    void repeatUntilOff_data()
+    {
+        QTest::addColumn<qint32>("minutes");
+        QTest::newRow("repeating") << 1;
+        QTest::newRow("once") << 0;
+    }
+    void repeatUntilOff()
+    {
+        QFETCH(qint32, minutes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.path() + u"/Sound.wav"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(silentWave()), silentWave().size());
+        file.close();
+        SetAlarmDirectory(dir.path());
+        SetAlarmRepeat(minutes);
+        SetAlarm(true);
+        QVERIFY(WaveIsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!WaveIsPlaying(), 5000);
+        // The pause between plays is a second; the next play comes well within three.
+        QElapsedTimer quiet;
+        quiet.start();
+        while (!WaveIsPlaying() && quiet.elapsed() < 3000)
+            QTest::qWait(10);
+        QCOMPARE(WaveIsPlaying(), minutes > 0);
+        SetAlarm(false);
+        QVERIFY(!WaveIsPlaying());
+        // Switched off, it does not come back.
+        quiet.restart();
+        while (!WaveIsPlaying() && quiet.elapsed() < 2500)
+            QTest::qWait(10);
+        QVERIFY(!WaveIsPlaying());
+        SetAlarmRepeat(0);
         SetAlarmDirectory(QString());
     }
 
