@@ -445,6 +445,10 @@ void Form1::applyRequest(const TimerRequest &request)
 
 void Form1::bringToFront()
 {
+    // The set-time dialog is closing for a request: the window rejoins the band once it has
+    // gone, as after any close of the dialog.
+    if (m_pendingRequest)
+        return;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     QWidget *modal = QApplication::activeModalWidget();

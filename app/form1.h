@@ -77,7 +77,8 @@ public:
     // is dropped), the request taken once it is gone. Without a duration nothing changes.
     void takeRequest(const TimerRequest &request);
     // Raises and activates the window and puts it back into the topmost band. A dialog or
-    // message box of its own that is open stays in front of it, as it holds the input.
+    // message box of its own that is open stays in front of it, as it holds the input; a
+    // set-time dialog closing for a request leaves it to the dialog's close.
     void bringToFront();
 
 Q_SIGNALS:

@@ -16,7 +16,7 @@ err=$E2E_SCRATCH/err.txt
 # The pictures the screen may show, by name: "stopped TEXT" or "running TEXT".
 declare -A picture_of
 texts=(00:02:00 00:45:00 00:01:00)
-for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s"); done
+for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s" "00:44:$s"); done
 e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
 e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
 for state in stopped running; do
@@ -99,7 +99,7 @@ e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Form1$' 5)"
 e2e_check "the second start wrote nothing" test ! -s "$err"
 
 run "a second start with '45:00 --start'" 0 45:00 --start
-expect 10 'running 00:4[45]:[0-5][0-9]' "the running window counts 45:00"
+expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00"
 
 # A window of another program takes the front and the focus; a start without a duration gives
 # them back.
@@ -113,7 +113,10 @@ e2e_check "it brings the window to the front" e2e_wait_until 10 is_active "$firs
 e2e_check "above the other window" e2e_above "$first" "$other"
 e2e_check "still topmost" e2e_has_wm_state "$first" _NET_WM_STATE_ABOVE
 e2e_check "one window is left ($(windows))" windows_are 1
-expect 5 'running 00:4[45]:[0-5][0-9]' "and the count goes on"
+time_box() { e2e_shot "$E2E_SCRATCH/time.ppm" "$E2E_TIME_BOX" && md5sum <"$E2E_SCRATCH/time.ppm"; }
+before=$(time_box)
+ticked() { [ "$(time_box)" != "$before" ]; }
+e2e_check "and the count goes on" e2e_wait_until 10 ticked
 
 # While the set-time dialog is open, a duration closes it first.
 e2e_click_button 4
