@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "cueoptions.h"
 #include "programversion.h"
 
 #include <durationtext.h>
@@ -62,6 +63,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s},
                                      u"Show the version and exit."_s);
     parser.addOptions({start, newWindow, help, version});
+    AddCueOptions(parser);
     parser.addPositionalArgument(
             u"duration"_s,
             u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
@@ -101,5 +103,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (result.request.start && !result.request.seconds)
         return failure(u"--start needs a duration, such as tidewell 25m --start"_s);
+    QString cueError;
+    if (!ReadCueOptions(parser, &result.cues, &cueError))
+        return failure(cueError);
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include "timerrequest.h"
 
+#include <cuesettings.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,8 @@
 inline constexpr int UsageExitStatus = 2;
 
 // What the command line asks for:
-//   tidewell [DURATION] [--start] [--new-window] [--help] [--version]
+//   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
+// (the cue options: see AddCueOptions)
 struct CommandLine
 {
     enum class Action {
@@ -26,6 +29,8 @@ struct CommandLine
     TimerRequest request;
     // Open another window even where one runs on this display.
     bool newWindow = false;
+    // Cue settings that win over the settings file, for a window this start opens.
+    CueOverrides cues;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.

@@ -1,8 +1,11 @@
 #include "form1.h"
 
 #include "alarm.h"
+#include "cuemenu.h"
 #include "form1keys.h"
 #include "form1layout.h"
+#include "groundcolours.h"
+#include "pausedcaption.h"
 #include "programicon.h"
 #include "programversion.h"
 
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +44,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// &H00FFCC33&: red 51, green 204, blue 255.
-constexpr qint32 BackColor = 0x00FFCC33;
-
 constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
 constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
 constexpr qreal LabelPointSize = 171.75;
@@ -49,16 +51,15 @@ constexpr float TimeEmSize = 218.0f;
 constexpr quint32 TimeFillColour = 0xFFFFFFFF;
 constexpr quint32 TimeOutlineColour = 0xFF000000;
 constexpr qint32 TimeOutlineWidth = 2;
+// The paused caption: a third of the time's size, a fifth of the time's height below it.
+constexpr qreal PausedSizeRatio = 1.0 / 3.0;
+constexpr qreal PausedGapRatio = 0.2;
+constexpr int FlashPeriodMs = 1000;
 
 // Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
-
-QRgb groundRgb()
-{
-    return OpaqueArgb(BackColor);
-}
 
 // A family to draw a text in, and what the font configuration knows of it.
 Form1::TextFamily chosenFamily(const QString &name)
@@ -87,7 +88,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_picture.setGround(groundRgb());
+    m_picture.setGround(OpaqueArgb(SkyGround));
 
     m_timer1 = timer1 != nullptr ? timer1 : new TickTimer;
     m_timer1->setParent(this);
@@ -113,6 +114,24 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     m_placedCaption = m_label1.caption();
 
     createButtons();
+    QFont pausedFont(m_timeFamily.name);
+    pausedFont.setPixelSize(qRound(TimeEmSize * PausedSizeRatio));
+    pausedFont.setBold(true);
+    m_pausedCaption = new PausedCaption(pausedFont, this);
+    m_flashTimer = new QTimer(this);
+    m_flashTimer->setTimerType(Qt::PreciseTimer);
+    m_flashTimer->setInterval(FlashPeriodMs);
+    connect(m_flashTimer, &QTimer::timeout, this, [this] {
+        m_cues.flashStep();
+        showCues(true);
+    });
+    // Silencing from anywhere (a double-click, a key) ends the flash.
+    SetAlarmListener([this](bool on) {
+        if (!on) {
+            m_cues.onAlarmOff();
+            showCues(true);
+        }
+    });
     Load();
 
     // A changed screen is laid out again once the toolkit has finished telling of it.
@@ -132,6 +151,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 Form1::~Form1()
 {
     releaseDisplay();
+    SetAlarmListener({});
 }
 
 void Form1::chooseTimeFamilies()
@@ -303,6 +323,53 @@ void Form1::SetAlarm(bool on)
     m_awake.setAlarm(AlarmOn);
 }
 
+void Form1::CountChanged(CountEvent event, qint32 remaining)
+{
+    // A start or a restart ends a repeating alarm; a single one plays out as it always has.
+    if ((event == CountEvent::Restarted || event == CountEvent::Started) && AlarmOn
+        && AlarmRepeats())
+        ::SetAlarm(false);
+    if (m_cues.onCount(event, remaining) && m_cueSettings.warnSound)
+        PlayWarningSound();
+    showCues(false);
+}
+
+void Form1::setCueSettings(const CueSettings &settings)
+{
+    m_cueSettings = settings;
+    m_cues.setWarnings(settings.warnSeconds);
+    m_cues.setFlash(settings.flash);
+    m_cues.setShowPaused(settings.showPaused);
+    SetAlarmRepeat(settings.repeatMinutes);
+    SetAlarmSoundFile(settings.soundPath);
+    showCues(true);
+}
+
+void Form1::showCues(bool draw)
+{
+    if (m_cues.flashing() && !m_flashTimer->isActive())
+        m_flashTimer->start();
+    else if (!m_cues.flashing())
+        m_flashTimer->stop();
+    if (m_cues.pausedShown() != m_pausedCaption->isVisible()) {
+        const QRectF label = m_label1.geometry();
+        m_pausedCaption->place(qRound(label.bottom() + label.height() * PausedGapRatio));
+        m_pausedCaption->setVisible(m_cues.pausedShown());
+    }
+    const qint32 colour = GroundColour(m_cues.ground());
+    if (OpaqueArgb(colour) == m_picture.ground())
+        return;
+    // A new ground clears the picture: the next drawing is a whole one.
+    m_picture.setGround(OpaqueArgb(colour));
+    // The buttons' faces are the ground too, until hovered.
+    for (sGraphicsButton *b : m_buttons) {
+        b->setBackColor(colour);
+        b->setButtonColorNormal(colour);
+    }
+    if (draw)
+        DrawTime();
+}
+
 void Form1::DrawTime()
 {
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
@@ -382,8 +449,13 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::silenceAlarm()
 {
-    if (AlarmOn)
+    if (AlarmOn) {
         SetAlarm(false);
+    } else if (m_cues.flashing()) {
+        // Without a sound file the alarm never came on, but the flash did.
+        m_cues.onAlarmOff();
+        showCues(true);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent *event)
@@ -391,6 +463,22 @@ void Form1::closeEvent(QCloseEvent *event)
     Unload();
     event->accept();
     Q_EMIT unloaded();
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (childAt(event->pos()) != nullptr) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    auto *menu = new CueMenu(m_cueSettings, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
+        setCueSettings(settings);
+        Q_EMIT cueSettingChosen(key);
+    });
+    menu->popup(event->globalPos());
 }
 
 void Form1::setTimeClicked()

@@ -7,6 +7,8 @@
 
 #include <clockview.h>
 #include <countdownclock.h>
+#include <cuesettings.h>
+#include <cuestate.h>
 #include <displayawakerule.h>
 #include <fontlookup.h>
 
@@ -19,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+class PausedCaption;
+class QTimer;
 class Form2;
 class TickTimer;
 class sGraphicsButton;
@@ -42,6 +46,7 @@ public:
     void SetTimerEnabled(bool enabled) override;
     void DrawTime() override;
     void SetAlarm(bool on) override;
+    void CountChanged(CountEvent event, qint32 remaining) override;
 
     CountdownClock &clock() { return m_clock; }
     TickTimer *Timer1() const { return m_timer1; }
@@ -65,6 +70,10 @@ public:
     QScreen *coveredScreen() const;
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
     double timeScale() const { return m_scale; }
+    // The cues chosen: they apply from now on, to the count under way too.
+    void setCueSettings(const CueSettings &settings);
+    const CueSettings &cueSettings() const { return m_cueSettings; }
+    const CueState &cues() const { return m_cues; }
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -82,6 +91,8 @@ public:
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
+    // The right-click menu changed the setting key; cueSettings() holds the new value.
+    void cueSettingChosen(const QString &key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -90,6 +101,8 @@ protected:
     // The keys of Form1KeyCommand, each by the way its button or gesture goes.
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The menu of cues, outside the buttons.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void chooseTimeFamilies();
@@ -110,6 +123,9 @@ private:
     void silenceAlarm();
     // Lets the display sleep for good, before the window goes.
     void releaseDisplay();
+    // Shows what the cue state says: the ground, the flash, the paused caption. draw: the
+    // picture is drawn here where the ground changes, as no clock drawing follows.
+    void showCues(bool draw);
     void applyRequest(const TimerRequest &request);
 
     CountdownClock m_clock;
@@ -134,6 +150,10 @@ private:
     QTimer m_relayoutTimer;
     QPointer<QScreen> m_followed;
     QMetaObject::Connection m_geometryConnection;
+    CueSettings m_cueSettings;
+    CueState m_cues;
+    QTimer *m_flashTimer = nullptr;
+    PausedCaption *m_pausedCaption = nullptr;
     // The set-time dialog while it is open, and a request that waits for it to close.
     QPointer<Form2> m_form2;
     std::optional<TimerRequest> m_pendingRequest;

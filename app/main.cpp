@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancemessage.h"
+#include "settingsfile.h"
 
 #include <instancechannel.h>
 #include <sessionplatform.h>
@@ -101,8 +102,9 @@ std::optional<int> handedOver(const QString &channelPath, const TimerRequest &re
     return EXIT_FAILURE;
 }
 
-int runWindow(char *argv[], const TimerRequest &request, const QString &channelPath)
+int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
 {
+    const TimerRequest &request = line.request;
     // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
@@ -132,6 +134,17 @@ int runWindow(char *argv[], const TimerRequest &request, const QString &channelP
     }
 
     Form1 form;
+    // The file's settings with the command line's over them. A choice in the menu is written
+    // into the file's at once; the command line's stay out of the file.
+    const QString settingsPath = DefaultSettingsPath();
+    CueSettings fileSettings = LoadCueSettings(settingsPath);
+    CueSettings settings = fileSettings;
+    settings.apply(line.cues);
+    form.setCueSettings(settings);
+    QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
+        fileSettings.read(key, form.cueSettings().text(key));
+        SaveCueSettings(settingsPath, fileSettings);
+    });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&channel, &InstanceChannel::received, &form,
@@ -164,5 +177,5 @@ int main(int argc, char *argv[])
     if (!channelPath.isEmpty())
         if (const std::optional<int> status = handedOver(channelPath, line.request))
             return *status;
-    return runWindow(argv, line.request, channelPath);
+    return runWindow(argv, line, channelPath);
 }

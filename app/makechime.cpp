@@ -1,5 +1,6 @@
 // Writes the alarm sound that ships beside the program: a two-tone bell chime, 44.1 kHz,
-// 16-bit mono PCM. Made at build time from this code, so the result is the same every time.
+// 16-bit mono PCM; with --warning, the short single strike played at a warning threshold.
+// Made at build time from this code, so the result is the same every time.
 
 #include <algorithm>
 #include <array>
@@ -8,12 +9,15 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int sampleRate = 44100;
 constexpr double lengthSeconds = 1.2;
+constexpr double warningLengthSeconds = 0.3;
 constexpr double peak = 0.45; // of full scale, leaves room for the partials to add up
 
 struct Strike
@@ -24,6 +28,8 @@ struct Strike
 
 // A high note and a lower one, as a door chime rings them.
 constexpr std::array<Strike, 2> strikes{{{0.0, 1318.51}, {0.38, 1046.50}}};
+// One higher strike: short, and unlike the alarm.
+constexpr std::array<Strike, 1> warningStrikes{{{0.0, 1567.98}}};
 
 // Bell-like partials: ratio to the fundamental, level, how fast each dies away (per second).
 struct Partial
@@ -59,19 +65,24 @@ void putLittleEndian(std::vector<char> &out, std::uint32_t value, int bytes)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.wav\n", argv[0]);
+    const bool warning = argc == 3 && std::string_view(argv[1]) == "--warning";
+    if (argc != 2 && !warning) {
+        std::fprintf(stderr, "usage: %s [--warning] OUTPUT.wav\n", argv[0]);
         return 2;
     }
+    const char *outputName = argv[argc - 1];
+    const double length = warning ? warningLengthSeconds : lengthSeconds;
+    const std::span<const Strike> struck
+            = warning ? std::span<const Strike>(warningStrikes) : std::span<const Strike>(strikes);
 
-    const int frames = static_cast<int>(lengthSeconds * sampleRate);
+    const int frames = static_cast<int>(length * sampleRate);
     // The last 30 ms fade to silence so the sound ends without a click.
     const int fadeFrames = sampleRate * 30 / 1000;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         double value = 0.0;
-        for (const Strike &strike : strikes)
+        for (const Strike &strike : struck)
             value += strikeSample(strike, t);
         value *= peak;
         if (i >= frames - fadeFrames)
@@ -103,11 +114,11 @@ int main(int argc, char **argv)
     for (const std::int16_t sample : samples)
         putLittleEndian(file, static_cast<std::uint16_t>(sample), 2);
 
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    std::ofstream out(outputName, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], outputName);
         return 1;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include "form1.h"
 
 #include <countdownclock.h>
+#include <cuesettings.h>
 #include <globals.h>
 
 #include <QApplication>
@@ -71,6 +72,39 @@ void tickAllDigits(benchmark::State &state)
     }
 }
 BENCHMARK(tickAllDigits)->Unit(benchmark::kMillisecond);
+
+// Consecutive ticks as in tick, with every cue chosen: the cue state's work on an ordinary second,
+// no threshold passed.
+void tickWithCues(benchmark::State &state)
+{
+    CueSettings settings;
+    settings.warnSeconds = {300, 60};
+    settings.flash = true;
+    settings.showPaused = true;
+    theForm->setCueSettings(settings);
+    tick(state);
+    theForm->setCueSettings(CueSettings());
+}
+BENCHMARK(tickWithCues)->Unit(benchmark::kMillisecond);
+
+// The tick that passes a warning threshold, 00:05:01 to 00:05:00: a new ground, so the whole
+// window is drawn and put on the screen.
+void tickAtThreshold(benchmark::State &state)
+{
+    CueSettings settings;
+    settings.warnSeconds = {300};
+    theForm->setCueSettings(settings);
+    CountdownClock &clock = theForm->clock();
+    for (auto _ : state) {
+        state.PauseTiming();
+        startFrom(301);
+        state.ResumeTiming();
+        clock.Tick();
+        roundTrip();
+    }
+    theForm->setCueSettings(CueSettings());
+}
+BENCHMARK(tickAtThreshold)->Unit(benchmark::kMillisecond);
 
 // For comparison: the whole window painted from the persistent image and put on the screen.
 void fullRepaint(benchmark::State &state)

@@ -1,6 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+// What just happened to the count, for the cues shown around it.
+enum class CountEvent {
+    // The count starts over from the preset: a reset, a new preset, a start after time-up.
+    Restarted,
+    // The timer was switched on.
+    Started,
+    // A running count was stopped by a toggle with time left.
+    Paused,
+    // The time left went down.
+    Ticked,
+    TimeUp,
+};
 
 // What the countdown asks of the window that shows it, in the order it asks.
 class ClockView
@@ -17,4 +31,11 @@ public:
     // Clears the window and draws the current time text.
     virtual void DrawTime() = 0;
     virtual void SetAlarm(bool on) = 0;
+    // Said before the drawing that shows the event; remaining is the time left after it. A
+    // view without cues ignores it.
+    virtual void CountChanged(CountEvent event, qint32 remaining)
+    {
+        Q_UNUSED(event);
+        Q_UNUSED(remaining);
+    }
 };

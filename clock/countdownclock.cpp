@@ -46,11 +46,15 @@ void CountdownClock::ToggleStartPause()
     m_view.SetTimerEnabled(m_timerEnabled);
     if (m_timerEnabled) {
         // After time-up a start begins the preset again; the text stays until the first tick.
-        if (isTimeUp())
+        if (isTimeUp()) {
             m_remainingSeconds = PresetSeconds;
+            m_view.CountChanged(CountEvent::Restarted, m_remainingSeconds);
+        }
         showIcon(PauseIcon);
+        m_view.CountChanged(CountEvent::Started, m_remainingSeconds);
     } else {
         showIcon(PlayIcon);
+        m_view.CountChanged(CountEvent::Paused, m_remainingSeconds);
     }
 }
 
@@ -61,6 +65,7 @@ void CountdownClock::ResetCount()
     m_remainingSeconds = PresetSeconds;
     m_timeText = FormatTime(m_remainingSeconds);
     m_view.ShowTimeText(m_timeText);
+    m_view.CountChanged(CountEvent::Restarted, m_remainingSeconds);
     m_view.DrawTime();
 }
 
@@ -70,10 +75,12 @@ void CountdownClock::Tick(qint64 count)
     m_remainingSeconds = static_cast<qint32>(qMax<qint64>(m_remainingSeconds - count, 0));
     m_timeText = FormatTime(m_remainingSeconds);
     m_view.ShowTimeText(m_timeText);
+    m_view.CountChanged(CountEvent::Ticked, m_remainingSeconds);
     if (m_remainingSeconds <= 0) {
         pause();
         m_timeText = QString::fromUtf16(TimeUpText);
         m_view.ShowTimeText(m_timeText);
+        m_view.CountChanged(CountEvent::TimeUp, 0);
         m_view.SetAlarm(true);
     }
     m_view.DrawTime();
@@ -90,6 +97,7 @@ CountdownClock::SetTimeTexts CountdownClock::OpenSetTime()
 void CountdownClock::TakePreset()
 {
     m_remainingSeconds = PresetSeconds;
+    m_view.CountChanged(CountEvent::Restarted, m_remainingSeconds);
     m_view.DrawTime();
 }
 

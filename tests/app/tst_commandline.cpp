@@ -21,6 +21,8 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void help();
+    void cueOptions_data();
+    void cueOptions();
     void messageRoundTrip_data();
     void messageRoundTrip();
     void foreignMessage_data();
@@ -182,6 +184,68 @@ void TestCommandLine::foreignMessage()
 {
     QFETCH(QByteArray, message);
     QCOMPARE(DecodeInstanceMessage(message), std::nullopt);
+}
+
+void TestCommandLine::cueOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // The overrides read, key=value in the settings' text, "|" apart; or the failure's text.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString();
+    QTest::newRow("all") << QStringList{u"--repeat"_s, u"3"_s,           u"--flash"_s,
+                                        u"--warn"_s,   u"1m,5m"_s,       u"--warn-sound"_s,
+                                        u"--sound"_s,  u"/x/bell.wav"_s, u"--show-paused"_s,
+                                        u"10m"_s}
+                         << u"alarm/repeat=3|alarm/flash=true|cues/warn=5m,1m|"
+                            u"cues/warn-sound=true|alarm/sound=/x/bell.wav|"
+                            u"cues/show-paused=true"_s;
+    QTest::newRow("repeat off") << QStringList{u"--repeat=0"_s} << u"alarm/repeat=0"_s;
+    QTest::newRow("warnings in every duration form")
+            << QStringList{u"--warn"_s, u"1:00:00,45:00,90s"_s} << u"cues/warn=1h,45m,1m30s"_s;
+    QTest::newRow("repeat past a day")
+            << QStringList{u"--repeat"_s, u"1441"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"1441\""_s;
+    QTest::newRow("repeat in words")
+            << QStringList{u"--repeat"_s, u"five"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"five\""_s;
+    QTest::newRow("a zero warning") << QStringList{u"--warn"_s, u"5m,0s"_s}
+                                    << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("an unreadable warning") << QStringList{u"--warn"_s, u"5 min"_s}
+                                           << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("repeat without its value")
+            << QStringList{u"--repeat"_s} << u"tidewell: Missing value after '--repeat'"_s;
+}
+
+void TestCommandLine::cueOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (expected.startsWith(u"tidewell: ")) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(expected), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    // The overrides as the settings they make from the defaults, key by key where they differ
+    // or were given.
+    CueSettings settings;
+    settings.apply(line.cues);
+    const CueOverrides &o = line.cues;
+    const bool given[]
+            = {o.repeatMinutes.has_value(), o.flash.has_value(),     o.soundPath.has_value(),
+               o.warnSeconds.has_value(),   o.warnSound.has_value(), o.showPaused.has_value()};
+    QStringList read;
+    const QStringList keys = CueSettings::keys();
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (given[i])
+            read << keys[i] + u'=' + settings.text(keys[i]);
+    QStringList wanted = expected.isEmpty() ? QStringList() : expected.split(u'|');
+    read.sort();
+    wanted.sort();
+    QCOMPARE(read, wanted);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

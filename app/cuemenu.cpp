@@ -1,0 +1,104 @@
+#include "cuemenu.h"
+
+#include <QActionGroup>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::array<qint32, 4> RepeatChoices{1, 5, 10, 30};
+// Warning thresholds offered, in seconds, each set descending.
+const QList<QList<qint32>> &warningChoices()
+{
+    static const QList<QList<qint32>> choices{{60}, {300, 60}, {600, 300, 60}};
+    return choices;
+}
+
+QString minutesText(qint32 minutes)
+{
+    return QString::number(minutes) + u" 分钟"_s;
+}
+
+QString durationText(qint32 seconds)
+{
+    return seconds % 60 == 0 ? minutesText(seconds / 60) : QString::number(seconds) + u" 秒"_s;
+}
+
+QString warningsText(const QList<qint32> &seconds)
+{
+    QStringList parts;
+    for (const qint32 s : seconds)
+        parts << durationText(s);
+    return parts.join(u"、"_s);
+}
+
+} // namespace
+
+CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
+    : QMenu(parent)
+    , m_settings(settings)
+{
+    setObjectName(u"CueMenu"_s);
+    addSwitch(u"时间到时闪烁"_s, &CueSettings::flash, FlashKey);
+
+    QMenu *repeat = addMenu(u"重复响铃"_s);
+    auto *repeatGroup = new QActionGroup(repeat);
+    QList<qint32> repeats{0};
+    repeats.append(QList<qint32>(RepeatChoices.begin(), RepeatChoices.end()));
+    if (!repeats.contains(settings.repeatMinutes))
+        repeats.append(settings.repeatMinutes);
+    for (const qint32 minutes : repeats) {
+        QAction *action
+                = addChoice(repeat, repeatGroup, minutes == 0 ? u"不重复"_s : minutesText(minutes),
+                            minutes == settings.repeatMinutes);
+        action->setObjectName(u"repeat "_s + QString::number(minutes));
+        connect(action, &QAction::triggered, this, [this, minutes] {
+            m_settings.repeatMinutes = minutes;
+            Q_EMIT chosen(m_settings, QString::fromUtf16(RepeatKey));
+        });
+    }
+
+    QMenu *warn = addMenu(u"提前提醒"_s);
+    auto *warnGroup = new QActionGroup(warn);
+    QList<QList<qint32>> warnings{{}};
+    warnings.append(warningChoices());
+    if (!warnings.contains(settings.warnSeconds))
+        warnings.append(settings.warnSeconds);
+    for (const QList<qint32> &seconds : warnings) {
+        QAction *action = addChoice(warn, warnGroup,
+                                    seconds.isEmpty() ? u"不提醒"_s : warningsText(seconds),
+                                    seconds == settings.warnSeconds);
+        CueSettings shown;
+        shown.warnSeconds = seconds;
+        action->setObjectName(u"warn "_s + shown.text(QString::fromUtf16(WarnKey)));
+        connect(action, &QAction::triggered, this, [this, seconds] {
+            m_settings.warnSeconds = seconds;
+            Q_EMIT chosen(m_settings, QString::fromUtf16(WarnKey));
+        });
+    }
+    addSwitch(u"提醒时响一声"_s, &CueSettings::warnSound, WarnSoundKey);
+    addSwitch(u"暂停时显示“已暂停”"_s, &CueSettings::showPaused, ShowPausedKey);
+}
+
+void CueMenu::addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key)
+{
+    QAction *action = addAction(text);
+    action->setObjectName(QString::fromUtf16(key));
+    action->setCheckable(true);
+    action->setChecked(m_settings.*member);
+    connect(action, &QAction::toggled, this, [this, member, key](bool on) {
+        m_settings.*member = on;
+        Q_EMIT chosen(m_settings, QString::fromUtf16(key));
+    });
+}
+
+QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &text, bool checked)
+{
+    QAction *action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    group->addAction(action);
+    return action;
+}

@@ -1,0 +1,138 @@
+#include "cuesettings.h"
+
+#include "durationtext.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint32 SecondsPerMinute = 60;
+constexpr qint32 SecondsPerHour = 3600;
+
+QString switchText(bool on)
+{
+    return on ? u"true"_s : u"false"_s;
+}
+
+} // namespace
+
+std::optional<qint32> ReadRepeatMinutes(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    // Digits only: no sign, no space inside.
+    if (trimmed.isEmpty() || trimmed.size() > 5
+        || !std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    bool ok = false;
+    const int minutes = trimmed.toInt(&ok);
+    if (!ok || minutes > MaxRepeatMinutes)
+        return std::nullopt;
+    return minutes;
+}
+
+std::optional<bool> ReadSwitch(QStringView text)
+{
+    const QString word = text.trimmed().toString().toLower();
+    if (word == u"true" || word == u"yes" || word == u"on" || word == u"1")
+        return true;
+    if (word == u"false" || word == u"no" || word == u"off" || word == u"0")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<QList<qint32>> ReadWarnings(QStringView text)
+{
+    QList<qint32> seconds;
+    if (text.trimmed().isEmpty())
+        return seconds;
+    for (const QStringView part : text.split(u',')) {
+        const std::optional<qint32> duration = ReadDuration(part);
+        if (!duration || *duration <= 0)
+            return std::nullopt;
+        if (!seconds.contains(*duration))
+            seconds.append(*duration);
+    }
+    std::sort(seconds.begin(), seconds.end(), std::greater<>());
+    return seconds;
+}
+
+QString DurationUnitsText(qint32 seconds)
+{
+    QString text;
+    if (seconds >= SecondsPerHour)
+        text += QString::number(seconds / SecondsPerHour) + u'h';
+    if (seconds % SecondsPerHour >= SecondsPerMinute)
+        text += QString::number(seconds % SecondsPerHour / SecondsPerMinute) + u'm';
+    if (seconds % SecondsPerMinute != 0 || text.isEmpty())
+        text += QString::number(seconds % SecondsPerMinute) + u's';
+    return text;
+}
+
+QStringList CueSettings::keys()
+{
+    return {QString::fromUtf16(RepeatKey),    QString::fromUtf16(FlashKey),
+            QString::fromUtf16(SoundKey),     QString::fromUtf16(WarnKey),
+            QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey)};
+}
+
+bool CueSettings::read(QStringView key, const QString &text)
+{
+    if (key == QStringView(RepeatKey)) {
+        const std::optional<qint32> minutes = ReadRepeatMinutes(text);
+        if (minutes)
+            repeatMinutes = *minutes;
+        return minutes.has_value();
+    }
+    if (key == QStringView(WarnKey)) {
+        const std::optional<QList<qint32>> warnings = ReadWarnings(text);
+        if (warnings)
+            warnSeconds = *warnings;
+        return warnings.has_value();
+    }
+    if (key == QStringView(SoundKey)) {
+        soundPath = text;
+        return true;
+    }
+    bool *target = key == QStringView(FlashKey)        ? &flash
+                   : key == QStringView(WarnSoundKey)  ? &warnSound
+                   : key == QStringView(ShowPausedKey) ? &showPaused
+                                                       : nullptr;
+    const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
+    if (on)
+        *target = *on;
+    return on.has_value();
+}
+
+QString CueSettings::text(QStringView key) const
+{
+    if (key == QStringView(RepeatKey))
+        return QString::number(repeatMinutes);
+    if (key == QStringView(WarnKey)) {
+        QStringList parts;
+        for (const qint32 s : warnSeconds)
+            parts << DurationUnitsText(s);
+        return parts.join(u',');
+    }
+    if (key == QStringView(SoundKey))
+        return soundPath;
+    if (key == QStringView(FlashKey))
+        return switchText(flash);
+    if (key == QStringView(WarnSoundKey))
+        return switchText(warnSound);
+    if (key == QStringView(ShowPausedKey))
+        return switchText(showPaused);
+    return {};
+}
+
+void CueSettings::apply(const CueOverrides &overrides)
+{
+    repeatMinutes = overrides.repeatMinutes.value_or(repeatMinutes);
+    flash = overrides.flash.value_or(flash);
+    warnSeconds = overrides.warnSeconds.value_or(warnSeconds);
+    warnSound = overrides.warnSound.value_or(warnSound);
+    soundPath = overrides.soundPath.value_or(soundPath);
+    showPaused = overrides.showPaused.value_or(showPaused);
+}

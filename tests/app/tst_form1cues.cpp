@@ -1,0 +1,297 @@
+#include "alarm.h"
+#include "cuemenu.h"
+#include "form1.h"
+#include "groundcolours.h"
+
+#include <colorref.h>
+#include <gdiplus2.h>
+#include <globals.h>
+#include <sgraphicsbutton.h>
+#include <ticktimer.h>
+#include <wavesound.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+
+// A valid WAV: 50 ms of silence, 8 kHz 8-bit mono.
+QByteArray silentWave()
+{
+    const int samples = 400;
+    QByteArray wave;
+    const auto put = [&wave](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wave.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    wave.append("RIFF");
+    put(36 + samples, 4);
+    wave.append("WAVEfmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(8000, 4);
+    put(1, 2);
+    put(8, 2);
+    wave.append("data");
+    put(samples, 4);
+    wave.append(samples, static_cast<char>(0x80));
+    return wave;
+}
+
+void tick(Form1 &form, int count = 1)
+{
+    for (int i = 0; i < count; ++i)
+        Q_EMIT form.Timer1()->timeout(1);
+}
+
+// What the window shows as ground: the picture's, at a corner of it, and every button's.
+bool showsGround(const Form1 &form, qint32 colour)
+{
+    if (form.picture().ground() != OpaqueArgb(colour)
+        || form.picture().toImage().pixel(2, form.height() - 2) != OpaqueArgb(colour))
+        return false;
+    for (int k = 1; k <= 5; ++k)
+        if (form.button(k)->BackColor() != colour || form.button(k)->ButtonColorNormal() != colour)
+            return false;
+    return true;
+}
+
+QWidget *openMenuAt(Form1 &form, const QPoint &position)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, form.mapToGlobal(position));
+    QApplication::sendEvent(&form, &event);
+    return form.findChild<CueMenu *>();
+}
+
+} // namespace
+
+class TestForm1Cues : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        PresetSeconds = 0;
+        AlarmOn = false;
+    }
+    void cleanup() { TerminateGDIPlus(); }
+
+    void groundContrast_data()
+    {
+        QTest::addColumn<qint32>("colour");
+        QTest::newRow("amber") << AmberGround;
+        QTest::newRow("red") << RedGround;
+    }
+    void groundContrast()
+    {
+        QFETCH(qint32, colour);
+        QVERIFY(ContrastRatio(OpaqueArgb(colour), White) >= MinimumTextContrast);
+        // The formula itself: its two ends, and the sky blue's own weak contrast.
+        QCOMPARE(ContrastRatio(0xFF000000, White), 21.0);
+        QCOMPARE(ContrastRatio(OpaqueArgb(colour), OpaqueArgb(colour)), 1.0);
+        QVERIFY(ContrastRatio(OpaqueArgb(SkyGround), White) < 2.0);
+        QCOMPARE(OpaqueArgb(SkyGround), 0xFF33CCFFu);
+    }
+
+    // The ground turns at each threshold and back at a reset; without settings it never does.
+    void warningGrounds()
+    {
+        Form1 form;
+        form.show();
+        CueSettings settings;
+        settings.warnSeconds = {5, 2};
+        form.setCueSettings(settings);
+        PresetSeconds = 6;
+        form.clock().TakePreset();
+        form.clock().ToggleStartPause();
+        QVERIFY(showsGround(form, SkyGround));
+        tick(form);
+        QVERIFY(showsGround(form, AmberGround));
+        tick(form, 2);
+        QVERIFY(showsGround(form, AmberGround));
+        tick(form);
+        QVERIFY(showsGround(form, RedGround));
+        form.clock().ResetCount();
+        QVERIFY(showsGround(form, SkyGround));
+        QCOMPARE(form.Label1().caption(), u"00:00:06"_s);
+
+        form.setCueSettings(CueSettings());
+        form.clock().ToggleStartPause();
+        tick(form, 6);
+        QVERIFY(form.clock().isTimeUp());
+        QVERIFY(showsGround(form, SkyGround));
+    }
+
+    // From time-up the ground turns each second until the alarm is switched off.
+    void flashUntilSilenced()
+    {
+        Form1 form;
+        form.show();
+        CueSettings settings;
+        settings.flash = true;
+        form.setCueSettings(settings);
+        PresetSeconds = 1;
+        form.clock().TakePreset();
+        form.clock().ToggleStartPause();
+        tick(form);
+        QVERIFY(showsGround(form, RedGround));
+        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, SkyGround), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, RedGround), 3000);
+        // As Escape and the double-click silence it.
+        SetAlarm(false);
+        QVERIFY(showsGround(form, SkyGround));
+        QVERIFY(!form.cues().flashing());
+        QCOMPARE(form.Label1().caption(), QString::fromUtf16(TimeUpText));
+    }
+
+    void pausedCaption()
+    {
+        Form1 form;
+        form.show();
+        const auto caption = [&form] {
+            return form.findChild<QWidget *>(u"PausedCaption"_s);
+        };
+        QVERIFY(caption() != nullptr);
+        PresetSeconds = 60;
+        form.clock().TakePreset();
+        form.clock().ToggleStartPause();
+        form.clock().ToggleStartPause();
+        QVERIFY(!caption()->isVisible());
+        CueSettings settings;
+        settings.showPaused = true;
+        form.setCueSettings(settings);
+        QVERIFY(caption()->isVisible());
+        // Under the time, across its middle.
+        QVERIFY(caption()->geometry().top() > form.Label1().geometry().bottom());
+        const QRect box = caption()->geometry();
+        QVERIFY(qAbs(box.left() + box.right() + 1 - form.width()) <= 1);
+        form.clock().ToggleStartPause();
+        QVERIFY(!caption()->isVisible());
+        form.clock().ToggleStartPause();
+        QVERIFY(caption()->isVisible());
+        form.clock().ResetCount();
+        QVERIFY(!caption()->isVisible());
+    }
+
+    // The menu opens on the ground, not on a button; a choice applies and is said.
+    // A chosen sound plays where it can; else Sound.wav does.
+    void chosenSound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("a WAV") << u"bell.wav"_s << silentWave() << true;
+        QTest::newRow("missing") << QString() << QByteArray() << false;
+        QTest::newRow("not a WAV") << u"text.wav"_s << QByteArray("not a sound") << false;
+        QTest::newRow("a WAV header alone") << u"cut.wav"_s << silentWave().first(20) << false;
+        QTest::newRow("a folder") << u"folder.wav"_s << QByteArray() << false;
+    }
+    void chosenSound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, played);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SetAlarmDirectory(dir.path());
+        const QString path = dir.path() + u'/' + (name.isEmpty() ? u"gone.wav"_s : name);
+        if (name == u"folder.wav") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (!name.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        SetAlarmSoundFile(path);
+        QCOMPARE(AlarmSoundPath(), played ? path : dir.path() + u"/Sound.wav"_s);
+        SetAlarmSoundFile(QString());
+        QCOMPARE(AlarmSoundPath(), dir.path() + u"/Sound.wav"_s);
+        SetAlarmDirectory(QString());
+    }
+
+    // A repeating alarm plays again after each end until switched off; a single one does not.
+    void repeatUntilOff_data()
+    {
+        QTest::addColumn<qint32>("minutes");
+        QTest::newRow("repeating") << 1;
+        QTest::newRow("once") << 0;
+    }
+    void repeatUntilOff()
+    {
+        QFETCH(qint32, minutes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.path() + u"/Sound.wav"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(silentWave()), silentWave().size());
+        file.close();
+        SetAlarmDirectory(dir.path());
+        SetAlarmRepeat(minutes);
+        SetAlarm(true);
+        QVERIFY(WaveIsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!WaveIsPlaying(), 5000);
+        // The pause between plays is a second; the next play comes well within three.
+        QElapsedTimer quiet;
+        quiet.start();
+        while (!WaveIsPlaying() && quiet.elapsed() < 3000)
+            QTest::qWait(10);
+        QCOMPARE(WaveIsPlaying(), minutes > 0);
+        SetAlarm(false);
+        QVERIFY(!WaveIsPlaying());
+        // Switched off, it does not come back.
+        quiet.restart();
+        while (!WaveIsPlaying() && quiet.elapsed() < 2500)
+            QTest::qWait(10);
+        QVERIFY(!WaveIsPlaying());
+        SetAlarmRepeat(0);
+        SetAlarmDirectory(QString());
+    }
+
+    void contextMenu()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QPoint onButton = form.button(3)->geometry().center();
+        QCOMPARE(openMenuAt(form, onButton), nullptr);
+        QWidget *menu = openMenuAt(form, QPoint(300, 700));
+        QVERIFY(menu != nullptr);
+        QTRY_VERIFY(menu->isVisible());
+        QSignalSpy chosen(&form, &Form1::cueSettingChosen);
+        menu->findChild<QAction *>(QString::fromUtf16(FlashKey))->trigger();
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QString::fromUtf16(FlashKey));
+        QVERIFY(form.cueSettings().flash);
+        menu->findChild<QAction *>(u"warn 5m,1m"_s)->trigger();
+        QCOMPARE(form.cueSettings().warnSeconds, (QList<qint32>{300, 60}));
+        menu->findChild<QAction *>(u"repeat 10"_s)->trigger();
+        QCOMPARE(form.cueSettings().repeatMinutes, 10);
+        QVERIFY(AlarmRepeats());
+        QCOMPARE(chosen.count(), 3);
+        // A count under way goes on.
+        QVERIFY(!form.clock().TimerEnabled());
+        menu->close();
+        form.setCueSettings(CueSettings());
+        QVERIFY(!AlarmRepeats());
+    }
+};
+
+QTEST_MAIN(TestForm1Cues)
+
+#include "tst_form1cues.moc"

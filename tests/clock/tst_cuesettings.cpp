@@ -1,0 +1,133 @@
+#include "cuesettings.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCueSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void read_data();
+    void read();
+    void textReadsBack();
+    void overridesWin();
+};
+
+void TestCueSettings::read_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    // The key's value as text() gives it after the read; empty where the read fails.
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char16_t *key, const QString &text, const QString &expected) {
+        QTest::addRow("%s=%s", qPrintable(QString::fromUtf16(key)), qPrintable(text))
+                << QString::fromUtf16(key) << text << expected;
+    };
+    row(RepeatKey, u"5"_s, u"5"_s);
+    row(RepeatKey, u" 0 "_s, u"0"_s);
+    row(RepeatKey, u"1440"_s, u"1440"_s);
+    row(RepeatKey, u"1441"_s, QString());
+    row(RepeatKey, u"-1"_s, QString());
+    row(RepeatKey, u"+3"_s, QString());
+    row(RepeatKey, u"2.5"_s, QString());
+    row(RepeatKey, u"ten"_s, QString());
+    row(RepeatKey, QString(), QString());
+    row(RepeatKey, u"99999999999"_s, QString());
+    for (const char16_t *key : {FlashKey, WarnSoundKey, ShowPausedKey}) {
+        row(key, u"true"_s, u"true"_s);
+        row(key, u"FALSE"_s, u"false"_s);
+        row(key, u"yes"_s, u"true"_s);
+        row(key, u"off"_s, u"false"_s);
+        row(key, u"1"_s, u"true"_s);
+        row(key, u"2"_s, QString());
+        row(key, u"maybe"_s, QString());
+    }
+    row(WarnKey, u"5m,1m"_s, u"5m,1m"_s);
+    // Sorted from the largest, repeats dropped, every duration form.
+    row(WarnKey, u"30s, 1:30:00,5m,30s"_s, u"1h30m,5m,30s"_s);
+    row(WarnKey, u"90s,45:00"_s, u"45m,1m30s"_s);
+    row(WarnKey, QString(), QString());
+    row(WarnKey, u"5m,,1m"_s, QString());
+    row(WarnKey, u"0s"_s, QString());
+    row(WarnKey, u"5m,soon"_s, QString());
+    row(WarnKey, u"-5m"_s, QString());
+    row(WarnKey, u"25h"_s, QString());
+    row(SoundKey, u"/tmp/bell.wav"_s, u"/tmp/bell.wav"_s);
+    row(u"alarm/volume", u"3"_s, QString());
+}
+
+void TestCueSettings::read()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    // A value that cannot be read leaves the setting as it was: here, not the defaults.
+    CueSettings before;
+    before.repeatMinutes = 7;
+    before.flash = before.warnSound = before.showPaused = true;
+    before.warnSeconds = {120};
+    before.soundPath = u"/old.wav"_s;
+    CueSettings settings = before;
+    const bool read = settings.read(key, text);
+    // An empty warning list reads as no warnings.
+    const bool readable = !expected.isEmpty() || (key == QStringView(WarnKey) && text.isEmpty());
+    QCOMPARE(read, readable);
+    if (readable)
+        QCOMPARE(settings.text(key), expected);
+    else
+        QCOMPARE(settings, before);
+}
+
+void TestCueSettings::textReadsBack()
+{
+    CueSettings settings;
+    settings.repeatMinutes = 15;
+    settings.flash = true;
+    settings.warnSeconds = {3 * 3600 + 1, 600, 61, 1};
+    settings.soundPath = u"/a path/with, comma.wav"_s;
+    settings.showPaused = true;
+    CueSettings copy;
+    for (const QString &key : CueSettings::keys())
+        QVERIFY2(copy.read(key, settings.text(key)), qPrintable(key));
+    QCOMPARE(copy, settings);
+    QCOMPARE(settings.text(QString::fromUtf16(WarnKey)), u"3h1s,10m,1m1s,1s"_s);
+    QCOMPARE(CueSettings().text(QString::fromUtf16(WarnKey)), QString());
+}
+
+void TestCueSettings::overridesWin()
+{
+    CueSettings file;
+    file.repeatMinutes = 5;
+    file.flash = true;
+    file.warnSeconds = {60};
+    file.soundPath = u"/file.wav"_s;
+
+    CueOverrides none;
+    CueSettings unchanged = file;
+    unchanged.apply(none);
+    QCOMPARE(unchanged, file);
+
+    CueOverrides line;
+    line.repeatMinutes = 0;
+    line.flash = false;
+    line.warnSeconds = QList<qint32>{300, 120};
+    line.warnSound = true;
+    line.soundPath = u"/line.wav"_s;
+    line.showPaused = true;
+    CueSettings settings = file;
+    settings.apply(line);
+    QCOMPARE(settings.repeatMinutes, 0);
+    QCOMPARE(settings.flash, false);
+    QCOMPARE(settings.warnSeconds, (QList<qint32>{300, 120}));
+    QCOMPARE(settings.warnSound, true);
+    QCOMPARE(settings.soundPath, u"/line.wav"_s);
+    QCOMPARE(settings.showPaused, true);
+}
+
+QTEST_APPLESS_MAIN(TestCueSettings)
+
+#include "tst_cuesettings.moc"
