@@ -2,6 +2,8 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "silentwave.h"
+
 #include <gdiplus2.h>
 #include <globals.h>
 #include <messagebox.h>
@@ -32,35 +34,6 @@ namespace {
 
 constexpr QRgb Ground = 0xFF33CCFF;
 constexpr QRgb White = 0xFFFFFFFF;
-
-// A valid, very short WAV: 50 ms of silence, 8 kHz 8-bit mono.
-QByteArray tinyWave()
-{
-    const int samples = 400;
-    QByteArray wave;
-    auto put32 = [&wave](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wave.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&wave](quint16 v) {
-        wave.append(static_cast<char>(v & 0xFF));
-        wave.append(static_cast<char>(v >> 8));
-    };
-    wave.append("RIFF");
-    put32(36 + samples);
-    wave.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(8000);
-    put16(1);
-    put16(8);
-    wave.append("data");
-    put32(samples);
-    wave.append(samples, static_cast<char>(0x80));
-    return wave;
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -423,11 +396,11 @@ private Q_SLOTS:
         QFETCH(bool, sounds);
         const QString path = soundPath();
         if (kind == u"wav") {
-            writeFile(path, tinyWave());
+            writeFile(path, SilentWave());
         } else if (kind == u"directory") {
             QVERIFY(QDir().mkpath(path));
         } else if (kind == u"link") {
-            writeFile(m_soundDir.path() + u"/chime.wav"_s, tinyWave());
+            writeFile(m_soundDir.path() + u"/chime.wav"_s, SilentWave());
             QVERIFY(QFile::link(u"chime.wav"_s, path));
         } else if (kind == u"dangling") {
             QVERIFY(QFile::link(u"missing.wav"_s, path));
@@ -439,7 +412,7 @@ private Q_SLOTS:
                 bytes.append(static_cast<char>((i * 2654435761u) >> 24));
             writeFile(path, bytes);
         } else if (kind == u"truncated") {
-            writeFile(path, tinyWave().left(60));
+            writeFile(path, SilentWave().left(60));
         }
 
         const auto form = makeForm();
@@ -460,14 +433,14 @@ private Q_SLOTS:
 
     void alarmFileRemovedWhileOn()
     {
-        writeFile(soundPath(), tinyWave());
+        writeFile(soundPath(), SilentWave());
         SetAlarm(true);
         QVERIFY(AlarmOn);
         QVERIFY(QFile::remove(soundPath()));
         SetAlarm(false);
         QVERIFY(AlarmOn);
         // A second time-up while on plays again; switching off needs the file back.
-        writeFile(soundPath(), tinyWave());
+        writeFile(soundPath(), SilentWave());
         SetAlarm(true);
         QVERIFY(AlarmOn);
         SetAlarm(false);
@@ -646,7 +619,7 @@ private Q_SLOTS:
             else if (step == u"tick")
                 tick(*form);
             else if (step == u"wav")
-                writeFile(soundPath(), tinyWave());
+                writeFile(soundPath(), SilentWave());
             else
                 QFAIL(qPrintable(step));
         }

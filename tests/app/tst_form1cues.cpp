@@ -3,6 +3,8 @@
 #include "form1.h"
 #include "groundcolours.h"
 
+#include "silentwave.h"
+
 #include <colorref.h>
 #include <gdiplus2.h>
 #include <globals.h>
@@ -27,31 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
-
-// A valid WAV: 50 ms of silence, 8 kHz 8-bit mono.
-QByteArray silentWave()
-{
-    const int samples = 400;
-    QByteArray wave;
-    const auto put = [&wave](quint32 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wave.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    wave.append("RIFF");
-    put(36 + samples, 4);
-    wave.append("WAVEfmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(8000, 4);
-    put(8000, 4);
-    put(1, 2);
-    put(8, 2);
-    wave.append("data");
-    put(samples, 4);
-    wave.append(samples, static_cast<char>(0x80));
-    return wave;
-}
 
 void tick(Form1 &form, int count = 1)
 {
@@ -196,10 +173,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("played");
-        QTest::newRow("a WAV") << u"bell.wav"_s << silentWave() << true;
+        QTest::newRow("a WAV") << u"bell.wav"_s << SilentWave() << true;
         QTest::newRow("missing") << QString() << QByteArray() << false;
         QTest::newRow("not a WAV") << u"text.wav"_s << QByteArray("not a sound") << false;
-        QTest::newRow("a WAV header alone") << u"cut.wav"_s << silentWave().first(20) << false;
+        QTest::newRow("a WAV header alone") << u"cut.wav"_s << SilentWave().first(20) << false;
         QTest::newRow("a folder") << u"folder.wav"_s << QByteArray() << false;
     }
     void chosenSound()
@@ -239,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QFile file(dir.path() + u"/Sound.wav"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(silentWave()), silentWave().size());
+        QCOMPARE(file.write(SilentWave()), SilentWave().size());
         file.close();
         SetAlarmDirectory(dir.path());
         SetAlarmRepeat(minutes);

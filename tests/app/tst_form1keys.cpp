@@ -3,6 +3,8 @@
 #include "form1keys.h"
 #include "form1layout.h"
 
+#include "silentwave.h"
+
 #include <gdiplus2.h>
 #include <globals.h>
 #include <messagebox.h>
@@ -26,35 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A valid WAV of 50 ms of silence, 8 kHz 8-bit mono: enough for the alarm to be on.
-QByteArray tinyWave()
-{
-    const quint32 samples = 400;
-    QByteArray wave;
-    auto put32 = [&wave](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wave.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&wave](quint16 v) {
-        wave.append(static_cast<char>(v & 0xFF));
-        wave.append(static_cast<char>(v >> 8));
-    };
-    wave.append("RIFF");
-    put32(36 + samples);
-    wave.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(8000);
-    put32(8000);
-    put16(1);
-    put16(8);
-    wave.append("data");
-    put32(samples);
-    wave.append(static_cast<qsizetype>(samples), static_cast<char>(0x80));
-    return wave;
-}
 
 // The states a key may meet, each reached through the buttons and the tick.
 enum class State { Stopped, Running, Paused, TimeUp, AlarmSounding };
@@ -188,7 +161,7 @@ std::unique_ptr<Form1> TestForm1Keys::makeForm(State state)
     case State::AlarmSounding:
         if (state == State::AlarmSounding) {
             QFile file(soundPath());
-            if (!file.open(QIODevice::WriteOnly) || file.write(tinyWave()) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(SilentWave()) < 0)
                 qWarning("cannot write the alarm sound");
         }
         click(3);

@@ -2,6 +2,8 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "silentwave.h"
+
 #include <gdiplus2.h>
 #include <globals.h>
 #include <outlinedstring.h>
@@ -69,31 +71,6 @@ void tick(Form1 &form, int count)
         Q_EMIT form.Timer1()->timeout(1);
 }
 
-// A valid, very short WAV for the alarm: 50 ms of 8 kHz 8-bit mono silence.
-QByteArray tinyWave()
-{
-    const quint32 samples = 400;
-    QByteArray wave;
-    const auto put = [&wave](quint32 value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            wave.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-    };
-    wave.append("RIFF");
-    put(36 + samples, 4);
-    wave.append("WAVEfmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(8000, 4);
-    put(8000, 4);
-    put(1, 2);
-    put(8, 2);
-    wave.append("data");
-    put(samples, 4);
-    wave.append(samples, static_cast<char>(0x80));
-    return wave;
-}
-
 } // namespace
 
 // The main window on two screens, the primary one small and away from the origin (the
@@ -109,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(m_soundDir.isValid());
         QFile sound(m_soundDir.filePath(u"Sound.wav"_s));
         QVERIFY(sound.open(QIODevice::WriteOnly));
-        sound.write(tinyWave());
+        sound.write(SilentWave());
         sound.close();
         SetAlarmDirectory(m_soundDir.path());
     }

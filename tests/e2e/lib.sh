@@ -338,6 +338,31 @@ e2e_references() {
     fi
 }
 
+# e2e_name_pictures DIR TEXT...: makes the reference pictures of each TEXT, stopped and running,
+# under DIR, and names them in the caller's associative array picture_of by digest: "stopped
+# TEXT" or "running TEXT" (the pause icon). Names already there stay.
+e2e_name_pictures() {
+    local dir=$1 state i hash
+    shift
+    declare -gA picture_of
+    e2e_references "$dir/stopped" "$@"
+    e2e_references "$dir/running" --running "$@"
+    local texts=("$@")
+    for state in stopped running; do
+        i=0
+        while read -r _ _ _ _ _ hash; do
+            picture_of[$hash]="$state ${texts[i]}"
+            i=$((i + 1))
+        done <"$dir/$state/boxes"
+    done
+}
+
+# e2e_look: sets shown to the name picture_of gives what the screen shows now, or "unknown"; the
+# screenshot stays in look.ppm.
+e2e_look() {
+    shown=${picture_of[$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")]:-unknown}
+}
+
 # --- the program ---------------------------------------------------------------------------------
 
 E2E_PROGRAM_PID=

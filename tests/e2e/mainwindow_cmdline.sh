@@ -17,18 +17,10 @@ err=$E2E_SCRATCH/err.txt
 declare -A picture_of
 texts=(00:02:00 00:45:00 00:01:00)
 for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s" "00:44:$s"); done
-e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
-e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
-for state in stopped running; do
-    i=0
-    while read -r _ _ _ _ _ hash; do
-        picture_of[$hash]="$state ${texts[i]}"
-        i=$((i + 1))
-    done <"$E2E_SCRATCH/$state/boxes"
-done
+e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 shown=
 shows() {
-    shown=${picture_of[$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")]:-unknown}
+    e2e_look
     [[ $shown =~ ^$1$ ]]
 }
 # expect SECONDS PATTERN WHAT: waits until the screen shows a picture whose name matches.

@@ -13,25 +13,11 @@ program=$1
 declare -A picture_of
 texts=(00:00:00 时间到！ 00:01:00)
 for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
-e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
-e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
-for state in stopped running; do
-    i=0
-    while read -r _ _ _ _ _ hash; do
-        picture_of[$hash]="$state ${texts[i]}"
-        i=$((i + 1))
-    done <"$E2E_SCRATCH/$state/boxes"
-done
+e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 
 shown=
-# Sets shown to the name of what the screen shows now, or "unknown".
-look() {
-    local hash
-    hash=$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")
-    shown=${picture_of[$hash]:-unknown}
-}
 shows() {
-    look
+    e2e_look
     [ "$shown" = "$1" ]
 }
 # expect SECONDS NAME WHAT: waits until the screen shows NAME.
@@ -59,7 +45,7 @@ expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
 # --- time-up from the start ----------------------------------------------------------------
 # The program takes the click some time after xdotool returns, on a busy machine much later:
 # what counts is the first picture after the one before the click.
-not_shows() { look; [ "$shown" != "$1" ] && [ "$shown" != unknown ]; }
+not_shows() { e2e_look; [ "$shown" != "$1" ] && [ "$shown" != unknown ]; }
 start=$(e2e_now)
 click 3
 e2e_wait_until 15 not_shows "stopped 00:00:00"
@@ -115,7 +101,7 @@ started_by=
 deadline=$(e2e_calc "$clicked + 4.6")
 while [ "$(e2e_calc "$(e2e_now) < $deadline")" = 1 ]; do
     before=$(e2e_now)
-    look
+    e2e_look
     now=$(e2e_now)
     gap=$(e2e_calc "$now - $last_before")
     last_before=$before
@@ -173,7 +159,7 @@ final=$((60 - $(seconds_of "${seen[-1]#* }")))
 e2e_check "in 4.6 s from the start the count went down by at least 4 ($final)" test "$final" -ge 4
 
 # Pause: the count stands; a start goes on from there, a full second after it.
-shows_stopped() { look; case $shown in "stopped "*) return 0 ;; esac; return 1; }
+shows_stopped() { e2e_look; case $shown in "stopped "*) return 0 ;; esac; return 1; }
 click 3
 e2e_wait_until 15 shows_stopped
 paused=$shown
@@ -189,7 +175,7 @@ case $paused in
     # holds up for seconds sees a later one. Counted from the held time at a second a tick
     # from the start, it must not come before its tick.
     past_held() {
-        look
+        e2e_look
         case $shown in
         # Stopped until the program has taken the click.
         "stopped $held" | "running $held" | unknown) return 1 ;;
@@ -218,7 +204,7 @@ expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, st
 e2e_check "and the count stays stopped" e2e_holds 1.2 shows "stopped 00:01:00"
 click 3
 running_again() {
-    look
+    e2e_look
     case $shown in "running 00:00:"*) return 0 ;; esac
     return 1
 }

@@ -23,29 +23,16 @@ cut_within=2
 declare -A picture_of
 texts=(00:01:00 时间到！)
 for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
-e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
-e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
-for state in stopped running; do
-    i=0
-    while read -r _ _ _ _ _ hash; do
-        picture_of[$hash]="$state ${texts[i]}"
-        i=$((i + 1))
-    done <"$E2E_SCRATCH/$state/boxes"
-done
+e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 
 shown=
-look() {
-    local hash
-    hash=$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")
-    shown=${picture_of[$hash]:-unknown}
-}
 shows() {
-    look
+    e2e_look
     [ "$shown" = "$1" ]
 }
 # Some picture of the count in that state other than TEXT.
 shows_other() {
-    look
+    e2e_look
     [ "${shown%% *}" = "$1" ] && [ "$shown" != "$1 $2" ] && [ "${shown#* }" != 时间到！ ]
 }
 keep_look() {
