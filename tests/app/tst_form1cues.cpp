@@ -1,11 +1,13 @@
 #include "alarm.h"
 #include "cuemenu.h"
 #include "form1.h"
+#include "form1layout.h"
 #include "groundcolours.h"
 
 #include <colorref.h>
 #include <gdiplus2.h>
 #include <globals.h>
+#include <outlinedstring.h>
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 #include <wavesound.h>
@@ -27,6 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
 
 // A valid WAV: 50 ms of silence, 8 kHz 8-bit mono.
 QByteArray silentWave()
@@ -69,6 +72,31 @@ bool showsGround(const Form1 &form, qint32 colour)
         if (form.button(k)->BackColor() != colour || form.button(k)->ButtonColorNormal() != colour)
             return false;
     return true;
+}
+
+// What DrawTime must leave: the ground, the time drawn whole at the scaled size, then the paused
+// caption where the cues show it.
+QImage fullRedraw(const Form1 &form)
+{
+    QImage reference(form.picture().size(), QImage::Format_RGB32);
+    reference.fill(form.picture().ground());
+    const QString &caption = form.Label1().caption();
+    if (const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale()))
+        DrawOutlinedString(&reference, caption, form.familyOf(caption),
+                           218.0f * static_cast<float>(form.timeScale()), 1, box->x(), box->y(),
+                           box->width(), box->height(), White, Black, 2, false);
+    if (form.cues().pausedShown())
+        form.pausedCaption().draw(reference);
+    return reference;
+}
+
+qsizetype countOf(const QImage &image, QRgb colour)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    return count;
 }
 
 QWidget *openMenuAt(Form1 &form, const QPoint &position)
@@ -160,33 +188,56 @@ private Q_SLOTS:
         QCOMPARE(form.Label1().caption(), QString::fromUtf16(TimeUpText));
     }
 
+    // The caption is drawn into the picture while a count with time left is paused, and any
+    // sequence of draws leaves the picture of a full clear and redraw. Steps: s start or pause,
+    // t tick, r reset, + the setting on, - off.
+    void pausedCaption_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("shownAtEnd");
+        QTest::newRow("paused, then on") << u"st s +"_s << true;
+        QTest::newRow("on, paused after ticks") << u"+ stt s"_s << true;
+        QTest::newRow("paused, started, ticked, paused again") << u"+ st s stt s"_s << true;
+        QTest::newRow("gone on a start") << u"+ st s s"_s << false;
+        QTest::newRow("gone on a tick after the start") << u"+ st s st"_s << false;
+        QTest::newRow("gone on reset") << u"+ st s r"_s << false;
+        QTest::newRow("gone with the setting") << u"+ st s -"_s << false;
+        QTest::newRow("not at time-up") << u"+ sttttt"_s << false;
+    }
     void pausedCaption()
     {
+        QFETCH(QString, steps);
+        QFETCH(bool, shownAtEnd);
         Form1 form;
         form.show();
-        const auto caption = [&form] {
-            return form.findChild<QWidget *>(u"PausedCaption"_s);
-        };
-        QVERIFY(caption() != nullptr);
-        PresetSeconds = 60;
+        PresetSeconds = 5;
         form.clock().TakePreset();
-        form.clock().ToggleStartPause();
-        form.clock().ToggleStartPause();
-        QVERIFY(!caption()->isVisible());
         CueSettings settings;
-        settings.showPaused = true;
-        form.setCueSettings(settings);
-        QVERIFY(caption()->isVisible());
-        // Under the time, across its middle.
-        QVERIFY(caption()->geometry().top() > form.Label1().geometry().bottom());
-        const QRect box = caption()->geometry();
-        QVERIFY(qAbs(box.left() + box.right() + 1 - form.width()) <= 1);
-        form.clock().ToggleStartPause();
-        QVERIFY(!caption()->isVisible());
-        form.clock().ToggleStartPause();
-        QVERIFY(caption()->isVisible());
-        form.clock().ResetCount();
-        QVERIFY(!caption()->isVisible());
+        for (const QChar step : steps) {
+            if (step == u's') {
+                form.clock().ToggleStartPause();
+            } else if (step == u't') {
+                tick(form);
+            } else if (step == u'r') {
+                form.clock().ResetCount();
+            } else if (step == u'+' || step == u'-') {
+                settings.showPaused = step == u'+';
+                form.setCueSettings(settings);
+            } else {
+                continue;
+            }
+            QCOMPARE(form.picture().toImage(), fullRedraw(form));
+            QCOMPARE(form.drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
+        }
+        QCOMPARE(form.cues().pausedShown(), shownAtEnd);
+        // Under the time, across its middle, inside the window; white and black where shown.
+        const QRect area = form.pausedCaption().area();
+        QVERIFY(area.top() > form.Label1().geometry().bottom());
+        QVERIFY(qAbs(area.left() + area.right() + 1 - form.width()) <= 1);
+        QVERIFY(form.rect().contains(area));
+        const QImage shown = form.picture().toImage().copy(area);
+        QCOMPARE(countOf(shown, White) > 0, shownAtEnd);
+        QCOMPARE(countOf(shown, Black) > 0, shownAtEnd);
     }
 
     // The menu opens on the ground, not on a button; a choice applies and is said.
