@@ -166,9 +166,31 @@ private Q_SLOTS:
         QVERIFY(showsGround(form, SkyGround));
     }
 
-    // From time-up the ground turns each second until the alarm is switched off.
+    // From time-up the ground turns each second until silenced: switched off (as the clock and
+    // a start do), by Escape or by a double-click, with a sound file or without one, where the
+    // alarm never comes on.
+    void flashUntilSilenced_data()
+    {
+        QTest::addColumn<QString>("silence");
+        QTest::addColumn<bool>("soundFile");
+        QTest::newRow("switched off, a sound file") << u"off"_s << true;
+        QTest::newRow("switched off, no sound file") << u"off"_s << false;
+        QTest::newRow("Escape, a sound file") << u"Escape"_s << true;
+        QTest::newRow("Escape, no sound file") << u"Escape"_s << false;
+        QTest::newRow("double-click, no sound file") << u"double-click"_s << false;
+    }
     void flashUntilSilenced()
     {
+        QFETCH(QString, silence);
+        QFETCH(bool, soundFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (soundFile) {
+            QFile file(dir.path() + u"/Sound.wav"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(silentWave()), silentWave().size());
+        }
+        SetAlarmDirectory(dir.path());
         Form1 form;
         form.show();
         CueSettings settings;
@@ -178,14 +200,64 @@ private Q_SLOTS:
         form.clock().TakePreset();
         form.clock().ToggleStartPause();
         tick(form);
+        QCOMPARE(AlarmOn, soundFile);
         QVERIFY(showsGround(form, RedGround));
         QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, SkyGround), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, RedGround), 3000);
-        // As Escape and the double-click silence it.
-        SetAlarm(false);
+        if (silence == u"off")
+            SetAlarm(false);
+        else if (silence == u"Escape")
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else
+            QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 700));
         QVERIFY(showsGround(form, SkyGround));
         QVERIFY(!form.cues().flashing());
-        QCOMPARE(form.Label1().caption(), QString::fromUtf16(TimeUpText));
+        QVERIFY(!AlarmOn);
+        // Only the double-click also resets the count.
+        QCOMPARE(form.Label1().caption() == QString::fromUtf16(TimeUpText),
+                 silence != u"double-click");
+        SetAlarmDirectory(QString());
+    }
+
+    // The repeat ends by itself once its minutes have passed (a minute shortened here to
+    // 2.5 s): it plays again after each end until then, and not after, while the alarm stays on.
+    void repeatEndsAfterItsMinutes()
+    {
+        constexpr qint64 MinuteMs = 2500;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.path() + u"/Sound.wav"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(silentWave()), silentWave().size());
+        file.close();
+        SetAlarmDirectory(dir.path());
+        SetAlarmRepeatMinuteLength(MinuteMs);
+        SetAlarmRepeat(1);
+        QElapsedTimer since;
+        since.start();
+        SetAlarm(true);
+        int plays = 1;
+        qint64 lastStart = 0;
+        bool playing = WaveIsPlaying();
+        // Watched until two pauses past the limit: any play that was still due has come.
+        while (since.elapsed() < MinuteMs + 2000) {
+            const bool now = WaveIsPlaying();
+            if (now && !playing) {
+                ++plays;
+                lastStart = since.elapsed();
+            }
+            playing = now;
+            QTest::qWait(5);
+        }
+        QVERIFY2(plays >= 2, qPrintable(QString::number(plays)));
+        // A play begins only before the limit (with the watch's own lag).
+        QVERIFY2(lastStart < MinuteMs + 200, qPrintable(QString::number(lastStart)));
+        QVERIFY(!WaveIsPlaying());
+        QVERIFY(AlarmOn);
+        SetAlarm(false);
+        SetAlarmRepeat(0);
+        SetAlarmRepeatMinuteLength(0);
+        SetAlarmDirectory(QString());
     }
 
     // The caption is drawn into the picture while a count with time left is paused, and any
