@@ -29,6 +29,7 @@ struct AlarmChoices
     // The chosen file that was last said to be unplayable, so that it is said once.
     QString reportedFile;
     qint32 repeatMinutes = 0;
+    qint64 minuteMs = MillisecondsPerMinute;
     std::function<void(bool)> listener;
 };
 
@@ -63,10 +64,10 @@ public:
         return repeater;
     }
 
-    void start(const QString &path, qint32 minutes)
+    void start(const QString &path, qint64 milliseconds)
     {
         m_path = path;
-        m_deadline.setRemainingTime(minutes * MillisecondsPerMinute);
+        m_deadline.setRemainingTime(milliseconds);
         m_quiet.invalidate();
         if (!m_timer) {
             m_timer = new QTimer(QCoreApplication::instance());
@@ -146,6 +147,11 @@ bool AlarmRepeats()
     return choices().repeatMinutes > 0;
 }
 
+void SetAlarmRepeatMinuteLength(qint64 milliseconds)
+{
+    choices().minuteMs = milliseconds > 0 ? milliseconds : MillisecondsPerMinute;
+}
+
 void SetAlarmListener(std::function<void(bool on)> listener)
 {
     choices().listener = std::move(listener);
@@ -166,7 +172,7 @@ void SetAlarm(bool on)
     if (on) {
         PlayWave(path, true);
         if (AlarmRepeats())
-            AlarmRepeater::instance().start(path, choices().repeatMinutes);
+            AlarmRepeater::instance().start(path, choices().repeatMinutes * choices().minuteMs);
     } else {
         StopWave();
     }

@@ -29,6 +29,9 @@ void SetAlarmSoundFile(const QString &path);
 // How long the alarm repeats, in minutes; 0 plays it once.
 void SetAlarmRepeat(qint32 minutes);
 bool AlarmRepeats();
+// How long one of the repeat's minutes lasts, in milliseconds, for a test to see a repeat end;
+// 0 or less restores the real minute. Takes effect at the next SetAlarm(true).
+void SetAlarmRepeatMinuteLength(qint64 milliseconds);
 // Called with each SetAlarm, whether or not there is a sound to switch.
 void SetAlarmListener(std::function<void(bool on)> listener);
 

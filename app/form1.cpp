@@ -114,10 +114,6 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     m_placedCaption = m_label1.caption();
 
     createButtons();
-    QFont pausedFont(m_timeFamily.name);
-    pausedFont.setPixelSize(qRound(TimeEmSize * PausedSizeRatio));
-    pausedFont.setBold(true);
-    m_pausedCaption = new PausedCaption(pausedFont, this);
     m_flashTimer = new QTimer(this);
     m_flashTimer->setTimerType(Qt::PreciseTimer);
     m_flashTimer->setInterval(FlashPeriodMs);
@@ -270,6 +266,14 @@ void Form1::layOut()
     const QPointF labelPosition
             = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
     m_label1.move(labelPosition.x(), labelPosition.y());
+
+    // The paused caption goes under the time as placed, at a third of its scaled size.
+    const QRectF label(labelPosition, QSizeF(placed.width(), placed.height()));
+    QFont pausedFont(m_timeFamily.name);
+    pausedFont.setPixelSize(qMax(1, qRound(TimeEmSize * PausedSizeRatio * m_scale)));
+    pausedFont.setBold(true);
+    m_pausedCaption.layOut(pausedFont, clientWidth,
+                           qRound(label.bottom() + label.height() * PausedGapRatio));
 }
 
 void Form1::followScreen()
@@ -351,22 +355,21 @@ void Form1::showCues(bool draw)
         m_flashTimer->start();
     else if (!m_cues.flashing())
         m_flashTimer->stop();
-    if (m_cues.pausedShown() != m_pausedCaption->isVisible()) {
-        const QRectF label = m_label1.geometry();
-        m_pausedCaption->place(qRound(label.bottom() + label.height() * PausedGapRatio));
-        m_pausedCaption->setVisible(m_cues.pausedShown());
-    }
     const qint32 colour = GroundColour(m_cues.ground());
-    if (OpaqueArgb(colour) == m_picture.ground())
-        return;
-    // A new ground clears the picture: the next drawing is a whole one.
-    m_picture.setGround(OpaqueArgb(colour));
-    // The buttons' faces are the ground too, until hovered.
-    for (sGraphicsButton *b : m_buttons) {
-        b->setBackColor(colour);
-        b->setButtonColorNormal(colour);
+    const bool newGround = OpaqueArgb(colour) != m_picture.ground();
+    if (newGround) {
+        // A new ground clears the picture: the next drawing is a whole one.
+        m_picture.setGround(OpaqueArgb(colour));
+        m_drawnCaption = QRect();
+        // The buttons' faces are the ground too, until hovered.
+        for (sGraphicsButton *b : m_buttons) {
+            b->setBackColor(colour);
+            b->setButtonColorNormal(colour);
+        }
     }
-    if (draw)
+    // A start or a pause draws nothing of its own: the caption's coming or going is drawn here.
+    const bool captionStale = m_cues.pausedShown() == m_drawnCaption.isEmpty();
+    if ((newGround && draw) || captionStale)
         DrawTime();
 }
 
@@ -375,33 +378,43 @@ void Form1::DrawTime()
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
     const std::optional<QRect> box = DrawTimeBox(m_label1.geometry(), m_scale);
+    const QRect caption = m_cues.pausedShown() ? m_pausedCaption.area() : QRect();
     if (!box) {
-        m_picture.beginRedraw(QRect());
+        const HDC hdc = m_picture.beginRedraw(caption);
+        if (!caption.isEmpty())
+            m_pausedCaption.draw(*hdc);
         m_drawn.reset();
+        m_drawnCaption = caption;
         const QRegion changed = m_picture.endRedraw();
         if (isVisible() && !changed.isEmpty())
             repaint(changed);
         return;
     }
-    const QString &caption = m_label1.caption();
-    const TextFamily &family = textFamilyOf(caption);
+    const QString &text = m_label1.caption();
+    const TextFamily &family = textFamilyOf(text);
     const float emSize = TimeEmSize * static_cast<float>(m_scale);
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{caption, *box, outlinesOf(caption)};
+    DrawnText drawn{text, *box, outlinesOf(text), caption};
 
+    // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_picture.canRedrawPart())
-        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, caption, drawn.outlines,
+    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
+        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
                                  outlinesOf);
+    if (plan && plan->clear.intersects(caption))
+        plan.reset();
     const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
-                         : m_picture.beginRedraw(drawn.outlines.pixels());
-    DrawOutlinedString(hdc, plan ? plan->text : caption, family.name, emSize, FontStyleBits::Bold,
+                         : m_picture.beginRedraw(drawn.outlines.pixels().united(caption));
+    DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
                        box->x(), box->y(), box->width(), box->height(), TimeFillColour,
                        TimeOutlineColour, TimeOutlineWidth, false);
+    if (!plan && !caption.isEmpty())
+        m_pausedCaption.draw(*hdc);
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
+    m_drawnCaption = caption;
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autosizelabel.h"
+#include "pausedcaption.h"
 #include "persistentimage.h"
 #include "textoutlines.h"
 #include "timerrequest.h"
@@ -21,7 +22,6 @@
 #include <functional>
 #include <optional>
 
-class PausedCaption;
 class QTimer;
 class Form2;
 class TickTimer;
@@ -74,6 +74,10 @@ public:
     void setCueSettings(const CueSettings &settings);
     const CueSettings &cueSettings() const { return m_cueSettings; }
     const CueState &cues() const { return m_cues; }
+    // The paused caption as laid out for the covered screen, and where the picture holds it:
+    // empty while it is not drawn.
+    const PausedCaption &pausedCaption() const { return m_pausedCaption; }
+    QRect drawnPausedCaption() const { return m_drawnCaption; }
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -141,6 +145,8 @@ private:
         QString text;
         QRect box;
         TextOutlines outlines;
+        // The paused caption drawn with it; empty when none.
+        QRect caption;
     };
     std::optional<DrawnText> m_drawn;
     std::function<void()> m_endProgram;
@@ -153,7 +159,8 @@ private:
     CueSettings m_cueSettings;
     CueState m_cues;
     QTimer *m_flashTimer = nullptr;
-    PausedCaption *m_pausedCaption = nullptr;
+    PausedCaption m_pausedCaption;
+    QRect m_drawnCaption;
     // The set-time dialog while it is open, and a request that waits for it to close.
     QPointer<Form2> m_form2;
     std::optional<TimerRequest> m_pendingRequest;

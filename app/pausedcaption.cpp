@@ -1,38 +1,31 @@
 #include "pausedcaption.h"
 
+#include <QImage>
 #include <QPainter>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr char16_t PausedText[] = u"已暂停";
 constexpr int OutlineWidth = 2;
+// Room around the glyphs for the outline and the anti-aliasing.
 constexpr int Margin = 4;
 
 } // namespace
 
-PausedCaption::PausedCaption(const QFont &font, QWidget *parent)
-    : QWidget(parent)
+void PausedCaption::layOut(const QFont &font, int width, int top)
 {
-    setObjectName(u"PausedCaption"_s);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_path = QPainterPath();
     m_path.addText(0, 0, font, QString::fromUtf16(PausedText));
     const QRectF bounds = m_path.boundingRect();
-    m_path.translate(Margin - bounds.left(), Margin - bounds.top());
-    resize(qCeil(bounds.width()) + 2 * Margin, qCeil(bounds.height()) + 2 * Margin);
-    hide();
+    const QSize size(qCeil(bounds.width()) + 2 * Margin, qCeil(bounds.height()) + 2 * Margin);
+    m_area = QRect(QPoint((width - size.width()) / 2, top), size);
+    m_path.translate(m_area.left() + Margin - bounds.left(), m_area.top() + Margin - bounds.top());
 }
 
-void PausedCaption::place(int top)
+void PausedCaption::draw(QImage &image) const
 {
-    const QWidget *window = parentWidget();
-    move((window->width() - width()) / 2, top);
-}
-
-void PausedCaption::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
+    QPainter painter(&image);
+    painter.setClipRect(m_area);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, OutlineWidth));
     painter.setBrush(Qt::white);

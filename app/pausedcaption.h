@@ -2,23 +2,22 @@
 
 #include <QFont>
 #include <QPainterPath>
-#include <QWidget>
+#include <QRect>
+
+class QImage;
 
 // The small "已暂停" under the time of a paused count: white with a black outline, as the time
-// is drawn, on whatever the window shows beneath. It takes no mouse input.
-class PausedCaption : public QWidget
+// is drawn, centred across the window. It is drawn into the window's picture.
+class PausedCaption
 {
-    Q_OBJECT
-
 public:
-    PausedCaption(const QFont &font, QWidget *parent);
-
-    // Centres the caption across the window, its top at top.
-    void place(int top);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // Lays the caption out in font, centred across width, its top at top.
+    void layOut(const QFont &font, int width, int top);
+    // The pixels drawing it can touch; empty before the first layout.
+    QRect area() const { return m_area; }
+    void draw(QImage &image) const;
 
 private:
     QPainterPath m_path;
+    QRect m_area;
 };

@@ -25,11 +25,13 @@ fail() {
 program="$prefix/libexec/tidewell/tidewell"
 [ -f "$program" ] || fail "no $program"
 [ -x "$program" ] || fail "$program is not executable"
-sound="$prefix/libexec/tidewell/Sound.wav"
-[ -f "$sound" ] || fail "no $sound"
-[ "$(head -c 4 "$sound")" = RIFF ] || fail "$sound is not a RIFF file"
-[ "$(dd if="$sound" bs=1 skip=8 count=4 status=none)" = WAVE ] || fail "$sound is not a WAV"
-[ "$(stat -c %s "$sound")" -gt 1000 ] || fail "$sound is too short"
+# The alarm and the warning sound.
+for sound in "$prefix/libexec/tidewell/Sound.wav" "$prefix/libexec/tidewell/Warn.wav"; do
+    [ -f "$sound" ] || fail "no $sound"
+    [ "$(head -c 4 "$sound")" = RIFF ] || fail "$sound is not a RIFF file"
+    [ "$(dd if="$sound" bs=1 skip=8 count=4 status=none)" = WAVE ] || fail "$sound is not a WAV"
+    [ "$(stat -c %s "$sound")" -gt 1000 ] || fail "$sound is too short"
+done
 
 launcher="$prefix/bin/tidewell"
 [ -L "$launcher" ] || fail "no launcher link $launcher"

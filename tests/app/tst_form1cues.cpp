@@ -1,6 +1,7 @@
 #include "alarm.h"
 #include "cuemenu.h"
 #include "form1.h"
+#include "form1layout.h"
 #include "groundcolours.h"
 
 #include "silentwave.h"
@@ -8,6 +9,7 @@
 #include <colorref.h>
 #include <gdiplus2.h>
 #include <globals.h>
+#include <outlinedstring.h>
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 #include <wavesound.h>
@@ -29,6 +31,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
 
 void tick(Form1 &form, int count = 1)
 {
@@ -46,6 +49,31 @@ bool showsGround(const Form1 &form, qint32 colour)
         if (form.button(k)->BackColor() != colour || form.button(k)->ButtonColorNormal() != colour)
             return false;
     return true;
+}
+
+// What DrawTime must leave: the ground, the time drawn whole at the scaled size, then the paused
+// caption where the cues show it.
+QImage fullRedraw(const Form1 &form)
+{
+    QImage reference(form.picture().size(), QImage::Format_RGB32);
+    reference.fill(form.picture().ground());
+    const QString &caption = form.Label1().caption();
+    if (const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale()))
+        DrawOutlinedString(&reference, caption, form.familyOf(caption),
+                           218.0f * static_cast<float>(form.timeScale()), 1, box->x(), box->y(),
+                           box->width(), box->height(), White, Black, 2, false);
+    if (form.cues().pausedShown())
+        form.pausedCaption().draw(reference);
+    return reference;
+}
+
+qsizetype countOf(const QImage &image, QRgb colour)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    return count;
 }
 
 QWidget *openMenuAt(Form1 &form, const QPoint &position)
@@ -115,9 +143,31 @@ private Q_SLOTS:
         QVERIFY(showsGround(form, SkyGround));
     }
 
-    // From time-up the ground turns each second until the alarm is switched off.
+    // From time-up the ground turns each second until silenced: switched off (as the clock and
+    // a start do), by Escape or by a double-click, with a sound file or without one, where the
+    // alarm never comes on.
+    void flashUntilSilenced_data()
+    {
+        QTest::addColumn<QString>("silence");
+        QTest::addColumn<bool>("soundFile");
+        QTest::newRow("switched off, a sound file") << u"off"_s << true;
+        QTest::newRow("switched off, no sound file") << u"off"_s << false;
+        QTest::newRow("Escape, a sound file") << u"Escape"_s << true;
+        QTest::newRow("Escape, no sound file") << u"Escape"_s << false;
+        QTest::newRow("double-click, no sound file") << u"double-click"_s << false;
+    }
     void flashUntilSilenced()
     {
+        QFETCH(QString, silence);
+        QFETCH(bool, soundFile);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (soundFile) {
+            QFile file(dir.path() + u"/Sound.wav"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(silentWave()), silentWave().size());
+        }
+        SetAlarmDirectory(dir.path());
         Form1 form;
         form.show();
         CueSettings settings;
@@ -127,43 +177,116 @@ private Q_SLOTS:
         form.clock().TakePreset();
         form.clock().ToggleStartPause();
         tick(form);
+        QCOMPARE(AlarmOn, soundFile);
         QVERIFY(showsGround(form, RedGround));
         QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, SkyGround), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, RedGround), 3000);
-        // As Escape and the double-click silence it.
-        SetAlarm(false);
+        if (silence == u"off")
+            SetAlarm(false);
+        else if (silence == u"Escape")
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else
+            QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 700));
         QVERIFY(showsGround(form, SkyGround));
         QVERIFY(!form.cues().flashing());
-        QCOMPARE(form.Label1().caption(), QString::fromUtf16(TimeUpText));
+        QVERIFY(!AlarmOn);
+        // Only the double-click also resets the count.
+        QCOMPARE(form.Label1().caption() == QString::fromUtf16(TimeUpText),
+                 silence != u"double-click");
+        SetAlarmDirectory(QString());
     }
 
+    // The repeat ends by itself once its minutes have passed (a minute shortened here to
+    // 2.5 s): it plays again after each end until then, and not after, while the alarm stays on.
+    void repeatEndsAfterItsMinutes()
+    {
+        constexpr qint64 MinuteMs = 2500;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.path() + u"/Sound.wav"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(silentWave()), silentWave().size());
+        file.close();
+        SetAlarmDirectory(dir.path());
+        SetAlarmRepeatMinuteLength(MinuteMs);
+        SetAlarmRepeat(1);
+        QElapsedTimer since;
+        since.start();
+        SetAlarm(true);
+        int plays = 1;
+        qint64 lastStart = 0;
+        bool playing = WaveIsPlaying();
+        // Watched until two pauses past the limit: any play that was still due has come.
+        while (since.elapsed() < MinuteMs + 2000) {
+            const bool now = WaveIsPlaying();
+            if (now && !playing) {
+                ++plays;
+                lastStart = since.elapsed();
+            }
+            playing = now;
+            QTest::qWait(5);
+        }
+        QVERIFY2(plays >= 2, qPrintable(QString::number(plays)));
+        // A play begins only before the limit (with the watch's own lag).
+        QVERIFY2(lastStart < MinuteMs + 200, qPrintable(QString::number(lastStart)));
+        QVERIFY(!WaveIsPlaying());
+        QVERIFY(AlarmOn);
+        SetAlarm(false);
+        SetAlarmRepeat(0);
+        SetAlarmRepeatMinuteLength(0);
+        SetAlarmDirectory(QString());
+    }
+
+    // The caption is drawn into the picture while a count with time left is paused, and any
+    // sequence of draws leaves the picture of a full clear and redraw. Steps: s start or pause,
+    // t tick, r reset, + the setting on, - off.
+    void pausedCaption_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<bool>("shownAtEnd");
+        QTest::newRow("paused, then on") << u"st s +"_s << true;
+        QTest::newRow("on, paused after ticks") << u"+ stt s"_s << true;
+        QTest::newRow("paused, started, ticked, paused again") << u"+ st s stt s"_s << true;
+        QTest::newRow("gone on a start") << u"+ st s s"_s << false;
+        QTest::newRow("gone on a tick after the start") << u"+ st s st"_s << false;
+        QTest::newRow("gone on reset") << u"+ st s r"_s << false;
+        QTest::newRow("gone with the setting") << u"+ st s -"_s << false;
+        QTest::newRow("not at time-up") << u"+ sttttt"_s << false;
+    }
     void pausedCaption()
     {
+        QFETCH(QString, steps);
+        QFETCH(bool, shownAtEnd);
         Form1 form;
         form.show();
-        const auto caption = [&form] {
-            return form.findChild<QWidget *>(u"PausedCaption"_s);
-        };
-        QVERIFY(caption() != nullptr);
-        PresetSeconds = 60;
+        PresetSeconds = 5;
         form.clock().TakePreset();
-        form.clock().ToggleStartPause();
-        form.clock().ToggleStartPause();
-        QVERIFY(!caption()->isVisible());
         CueSettings settings;
-        settings.showPaused = true;
-        form.setCueSettings(settings);
-        QVERIFY(caption()->isVisible());
-        // Under the time, across its middle.
-        QVERIFY(caption()->geometry().top() > form.Label1().geometry().bottom());
-        const QRect box = caption()->geometry();
-        QVERIFY(qAbs(box.left() + box.right() + 1 - form.width()) <= 1);
-        form.clock().ToggleStartPause();
-        QVERIFY(!caption()->isVisible());
-        form.clock().ToggleStartPause();
-        QVERIFY(caption()->isVisible());
-        form.clock().ResetCount();
-        QVERIFY(!caption()->isVisible());
+        for (const QChar step : steps) {
+            if (step == u's') {
+                form.clock().ToggleStartPause();
+            } else if (step == u't') {
+                tick(form);
+            } else if (step == u'r') {
+                form.clock().ResetCount();
+            } else if (step == u'+' || step == u'-') {
+                settings.showPaused = step == u'+';
+                form.setCueSettings(settings);
+            } else {
+                continue;
+            }
+            QCOMPARE(form.picture().toImage(), fullRedraw(form));
+            QCOMPARE(form.drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
+        }
+        QCOMPARE(form.cues().pausedShown(), shownAtEnd);
+        // Under the time, across its middle, inside the window; white and black where shown.
+        const QRect area = form.pausedCaption().area();
+        QVERIFY(area.top() > form.Label1().geometry().bottom());
+        QVERIFY(qAbs(area.left() + area.right() + 1 - form.width()) <= 1);
+        QVERIFY(form.rect().contains(area));
+        const QImage shown = form.picture().toImage().copy(area);
+        QCOMPARE(countOf(shown, White) > 0, shownAtEnd);
+        QCOMPARE(countOf(shown, Black) > 0, shownAtEnd);
     }
 
     // The menu opens on the ground, not on a button; a choice applies and is said.

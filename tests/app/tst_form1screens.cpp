@@ -4,6 +4,7 @@
 
 #include "silentwave.h"
 
+#include <cuesettings.h>
 #include <gdiplus2.h>
 #include <globals.h>
 #include <outlinedstring.h>
@@ -216,6 +217,44 @@ private Q_SLOTS:
         Form1 fresh;
         QCOMPARE(form.Label1().left(), fresh.Label1().left());
         QCOMPARE(form.Label1().top(), fresh.Label1().top());
+    }
+
+    // The paused caption keeps its proportion to the time on the small screen and after the
+    // screen grows, inside the window, drawn into the picture as a full redraw draws it.
+    void pausedCaptionScaled()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.showPaused = true;
+        form.setCueSettings(settings);
+        PresetSeconds = 600;
+        form.clock().ResetCount();
+        form.clock().ToggleStartPause();
+        tick(form, 1);
+        form.clock().ToggleStartPause();
+        QVERIFY(form.cues().pausedShown());
+        const auto checkCaption = [&form] {
+            const QRect area = form.pausedCaption().area();
+            QVERIFY(form.rect().contains(area));
+            QVERIFY(area.top() > form.Label1().geometry().bottom());
+            // Text a third of the time's em size (218 px at scale 1), with 8 px of margin.
+            const double expected = 218.0 / 3.0 * form.timeScale();
+            QVERIFY2(area.height() - 8 > 0.8 * expected && area.height() - 8 < 1.2 * expected,
+                     qPrintable(QString::number(area.height())));
+            QCOMPARE(form.drawnPausedCaption(), area);
+            QImage reference = fullRedraw(form);
+            form.pausedCaption().draw(reference);
+            QCOMPARE(form.picture().toImage(), reference);
+        };
+        checkCaption();
+        const QRect small = form.pausedCaption().area();
+        setScreens(GrownScreens);
+        QTRY_COMPARE(form.geometry(), QRect(1920, 200, 1366, 768));
+        checkCaption();
+        QVERIFY(form.pausedCaption().area().height() > small.height());
     }
 
     void dialogOnTheCoveredScreen()

@@ -50,7 +50,9 @@ done
 # --- contents ----------------------------------------------------------------------------------
 listing=$(dpkg-deb -c "$deb")
 # mode, path (and link target): what a desktop needs and what Debian's policy asks for.
+expected=()
 while read -r mode path target; do
+    expected+=("./$path")
     line=$(awk -v p="./$path" '$6 == p' <<<"$listing")
     if [ -z "$line" ]; then
         fail "the package holds /$path"
@@ -64,6 +66,7 @@ done <<'EOT'
 lrwxrwxrwx usr/bin/tidewell ../libexec/tidewell/tidewell
 -rwxr-xr-x usr/libexec/tidewell/tidewell
 -rw-r--r-- usr/libexec/tidewell/Sound.wav
+-rw-r--r-- usr/libexec/tidewell/Warn.wav
 -rw-r--r-- usr/share/applications/tidewell.desktop
 -rw-r--r-- usr/share/icons/hicolor/scalable/apps/tidewell.svg
 -rw-r--r-- usr/share/metainfo/io.github.tidewell.Tidewell.metainfo.xml
@@ -71,6 +74,9 @@ lrwxrwxrwx usr/bin/tidewell ../libexec/tidewell/tidewell
 -rw-r--r-- usr/share/doc/tidewell/copyright
 -rw-r--r-- usr/share/doc/tidewell/changelog.gz
 EOT
+# Every file and link the package holds is one of those above.
+unexpected=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | grep -vxF -f <(printf '%s\n' "${expected[@]}"))
+check "the package holds nothing else${unexpected:+: $unexpected}" test -z "$unexpected"
 check "every entry belongs to root" test -z "$(awk '$2 != "root/root"' <<<"$listing")"
 check "nothing outside /usr" test -z "$(awk '$6 !~ /^\.\/(usr\/.*)?$/' <<<"$listing")"
 
