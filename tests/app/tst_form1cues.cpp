@@ -165,7 +165,7 @@ private Q_SLOTS:
         if (soundFile) {
             QFile file(dir.path() + u"/Sound.wav"_s);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(silentWave()), silentWave().size());
+            QCOMPARE(file.write(SilentWave()), SilentWave().size());
         }
         SetAlarmDirectory(dir.path());
         Form1 form;
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QFile file(dir.path() + u"/Sound.wav"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(silentWave()), silentWave().size());
+        QCOMPARE(file.write(SilentWave()), SilentWave().size());
         file.close();
         SetAlarmDirectory(dir.path());
         SetAlarmRepeatMinuteLength(MinuteMs);
