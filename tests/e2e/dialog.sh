@@ -128,8 +128,15 @@ e2e_check "it is in the topmost band again" e2e_has_wm_state "$dialog" _NET_WM_S
 e2e_check "the minutes come back as OK set them" \
     e2e_wait_until 10 matches shot_minutes minutes_reopened minutes58
 e2e_click $(text2)
-e2e_check "the hours come back as OK set them" \
-    e2e_wait_until 10 matches shot_hours hours_reopened hours01
+if e2e_wait_until 10 matches shot_hours hours_reopened hours01; then
+    e2e_pass "the hours come back as OK set them"
+else
+    # Seen once in many loaded runs; what the box and the screen showed tells why.
+    e2e_fail "the hours come back as OK set them"
+    e2e_keep "$scratch/hours_reopened.png" dialog-hours-reopened.png
+    e2e_keep "$scratch/hours01.png" dialog-hours-typed.png
+    import -window root "$scratch/screen.png" && e2e_keep "$scratch/screen.png" dialog-screen.png
+fi
 
 e2e_drag $(strip_beside_title) -300 200
 dialog_x=$((E2E_DIALOG_LEFT - 300))
