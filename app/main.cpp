@@ -158,6 +158,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                      });
     form.takeRequest(request);
     form.show();
+    // The keys work from the start, without a click on the window first.
+    form.activateWindow();
     return QApplication::exec();
 }
 

@@ -54,6 +54,8 @@ dialog_focused() {
 # --- T, Tab and Enter ----------------------------------------------------------------------------
 e2e_start "$program"
 e2e_pointer_away
+# A start gives the window the keyboard: a key works without a click first.
+e2e_check "the main window has the keyboard from the start" e2e_wait_until 10 focused
 focus_program
 xdotool key t
 e2e_wait_until 15 dialog_focused || e2e_abort "T does not open the set-time dialog"
