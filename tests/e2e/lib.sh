@@ -506,6 +506,32 @@ e2e_record_stop() {
     E2E_RECORD_PIDS=()
 }
 
+# e2e_hear_whole_alarm WHAT FILE_LENGTH: starts a count that stands at zero, so time-up follows
+# at once, records what plays, and checks that the alarm is heard whole: FILE_LENGTH seconds.
+e2e_hear_whole_alarm() {
+    local what=$1 file_length=$2 length
+    e2e_record_start "$E2E_SCRATCH/alarm.raw"
+    e2e_click_button 3
+    if e2e_wait_until 15 e2e_heard_a_sound_end 1; then
+        e2e_record_stop
+        length=$(e2e_sound_content "$E2E_RECORDING")
+        # The sound starts at its first sample, and the sound server drops the first few
+        # milliseconds of a new stream: up to 30 ms may be missing at the front, none at the end.
+        e2e_check "$what whole ($length s heard of $file_length s)" \
+            test "$(e2e_calc "$length > $file_length - 0.03 && $length < $file_length + 0.005")" = 1
+    else
+        e2e_record_stop
+        e2e_fail "$what (heard: $(e2e_sound_span "$E2E_RECORDING"))"
+    fi
+}
+# e2e_heard_a_sound_end SECONDS: the recording holds a sound that ended at least SECONDS ago.
+e2e_heard_a_sound_end() {
+    local span
+    span=$(e2e_sound_span "$E2E_RECORDING")
+    [ "$span" != none ] &&
+        [ "$(e2e_calc "$(e2e_record_position) > ${span#* } + $1")" = 1 ]
+}
+
 # e2e_sound_span FILE: "ONSET END" in seconds, the first and last sample above 1 % of full
 # scale (measured by sox), or "none" for a silent recording.
 e2e_sound_span() {

@@ -25,26 +25,7 @@ e2e_pass "the unpacked program opens its window"
 e2e_check "the process is the unpacked binary" \
     test "$(readlink "/proc/$E2E_PROGRAM_PID/exe")" = "$(readlink -f "$program")"
 
-e2e_record_start "$E2E_SCRATCH/unpacked.raw"
-# The count starts from zero: time-up follows at once.
-e2e_click_button 3
-span_past() {
-    local span
-    span=$(e2e_sound_span "$E2E_RECORDING")
-    [ "$span" != none ] &&
-        [ "$(e2e_calc "$(e2e_record_position) > ${span#* } + $1")" = 1 ]
-}
-if e2e_wait_until 15 span_past 1; then
-    e2e_record_stop
-    length=$(e2e_sound_content "$E2E_RECORDING")
-    # The sound server drops the first few milliseconds of a new stream: up to 30 ms may be
-    # missing at the front, none at the end.
-    e2e_check "time-up plays the packaged Sound.wav whole ($length s heard of $file_length s)" \
-        test "$(e2e_calc "$length > $file_length - 0.03 && $length < $file_length + 0.005")" = 1
-else
-    e2e_record_stop
-    e2e_fail "time-up plays the packaged Sound.wav (heard: $(e2e_sound_span "$E2E_RECORDING"))"
-fi
+e2e_hear_whole_alarm "time-up plays the packaged Sound.wav" "$file_length"
 e2e_check "the program printed nothing" test ! -s "$E2E_SCRATCH/program.log"
 e2e_click_button 1
 e2e_wait_until 10 e2e_gone
