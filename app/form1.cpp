@@ -16,6 +16,7 @@
 #include <gdiplus2.h>
 #include <messagebox.h>
 #include <outlinedstring.h>
+#include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
 #include <textpath.h>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -82,13 +84,18 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
     setWindowIcon(ProgramIcon());
-    // Borderless and off the taskbar; the topmost band is joined at the end of Load.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    // Borderless and off the taskbar; the topmost band is joined at the end of Load. The flag is
+    // there from the start: X makes a window again at its show when the flag changed after it
+    // was made, and the buttons' native windows would go with the old one.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // The picture goes to the screen without a full-screen copy where it can; set before the
+    // buttons are made, as they follow it.
+    ScreenSurface::adopt(this);
     SetSkipTaskbar(this);
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    m_picture.setGround(OpaqueArgb(SkyGround));
+    setGround(OpaqueArgb(SkyGround));
 
     m_timer1 = timer1 != nullptr ? timer1 : new TickTimer;
     m_timer1->setParent(this);
@@ -359,7 +366,7 @@ void Form1::showCues(bool draw)
     const bool newGround = OpaqueArgb(colour) != m_picture.ground();
     if (newGround) {
         // A new ground clears the picture: the next drawing is a whole one.
-        m_picture.setGround(OpaqueArgb(colour));
+        setGround(OpaqueArgb(colour));
         m_drawnCaption = QRect();
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons) {
@@ -419,8 +426,33 @@ void Form1::DrawTime()
         repaint(changed);
 }
 
+void Form1::setGround(QRgb ground)
+{
+    m_picture.setGround(ground);
+    // An exposed part shows the ground at once, before the repaint puts the rest.
+    ScreenSurface::setBackground(this, ground);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The native window is there now, not yet mapped.
+    ScreenSurface::setBackground(this, m_picture.ground());
+}
+
+QPaintEngine *Form1::paintEngine() const
+{
+    // Only asked for while the window paints on screen, where no painter may open on it.
+    return nullptr;
+}
+
 void Form1::paintEvent(QPaintEvent *event)
 {
+    if (ScreenSurface::paintsOnScreen(this)) {
+        for (const QRect &rect : event->region())
+            m_picture.put(this, rect);
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())

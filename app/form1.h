@@ -99,6 +99,8 @@ Q_SIGNALS:
     void cueSettingChosen(const QString &key);
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -109,6 +111,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void setGround(QRgb ground);
     void chooseTimeFamilies();
     const TextFamily &textFamilyOf(const QString &caption) const;
     void createButtons();

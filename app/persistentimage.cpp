@@ -1,6 +1,7 @@
 #include "persistentimage.h"
 
 #include "mappedmemory.h"
+#include "screensurface.h"
 
 #include <QPainter>
 
@@ -166,23 +167,34 @@ void PersistentImage::paint(QPainter &painter, const QRect &rect) const
     }
 }
 
-void PersistentImage::paintStrip(QPainter &painter, const QRect &target) const
+PersistentImage::Rows PersistentImage::splitAtBand(const QRect &target) const
 {
     const QRect rows = band().intersected(target);
+    if (rows.isEmpty())
+        return {target, {}, {}};
+    return {QRect(target.left(), target.top(), target.width(), rows.top() - target.top()), rows,
+            QRect(target.left(), rows.bottom() + 1, target.width(),
+                  target.bottom() - rows.bottom())};
+}
+
+void PersistentImage::paintStrip(QPainter &painter, const QRect &target) const
+{
+    const Rows rows = splitAtBand(target);
     const QColor ground = QColor::fromRgb(m_ground);
-    if (rows.isEmpty()) {
-        painter.fillRect(target, ground);
-        return;
-    }
-    if (rows.top() > target.top())
-        painter.fillRect(
-                QRect(target.left(), target.top(), target.width(), rows.top() - target.top()),
-                ground);
-    painter.drawImage(rows, m_image, rows);
-    if (rows.bottom() < target.bottom())
-        painter.fillRect(QRect(target.left(), rows.bottom() + 1, target.width(),
-                               target.bottom() - rows.bottom()),
-                         ground);
+    if (!rows.above.isEmpty())
+        painter.fillRect(rows.above, ground);
+    if (!rows.inBand.isEmpty())
+        painter.drawImage(rows.inBand, m_image, rows.inBand);
+    if (!rows.below.isEmpty())
+        painter.fillRect(rows.below, ground);
+}
+
+void PersistentImage::put(QWidget *widget, const QRect &rect) const
+{
+    const Rows rows = splitAtBand(rect.intersected(this->rect()));
+    ScreenSurface::fill(widget, rows.above, m_ground);
+    ScreenSurface::put(widget, m_image, rows.inBand, rows.inBand.topLeft());
+    ScreenSurface::fill(widget, rows.below, m_ground);
 }
 
 QImage PersistentImage::toImage() const

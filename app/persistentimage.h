@@ -7,6 +7,7 @@
 #include <QRegion>
 
 class QPainter;
+class QWidget;
 
 // The window's persistent image: what the screen shows outside the buttons. As a picture it is
 // the ground colour all over with the last drawing on it. In memory only the band of rows that
@@ -47,6 +48,8 @@ public:
 
     // Paints rect of the picture at the same place in painter's device.
     void paint(QPainter &painter, const QRect &rect) const;
+    // Puts rect of the picture at the same place in widget, which paints on screen.
+    void put(QWidget *widget, const QRect &rect) const;
     // The whole picture.
     QImage toImage() const;
 
@@ -60,6 +63,15 @@ private:
     void fill(const QRect &rect);
     void coverRows(int top, int bottom);
     void paintStrip(QPainter &painter, const QRect &target) const;
+    // target split into the rows above the band, those in it and those below; each may be
+    // empty.
+    struct Rows
+    {
+        QRect above;
+        QRect inBand;
+        QRect below;
+    };
+    Rows splitAtBand(const QRect &target) const;
 
     QImage m_image;
     QRgb m_ground = 0xFF000000;

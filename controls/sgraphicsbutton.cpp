@@ -6,6 +6,7 @@
 #include "formdescription.h"
 #include "gdiplusflat.h"
 #include "picturebox.h"
+#include "screensurface.h"
 #include "shapes.h"
 
 #include <QJsonValue>
@@ -105,7 +106,11 @@ sGraphicsButton::sGraphicsButton(QWidget *parent)
         const GdiplusStartupInput input;
         GdiplusStartup(&m_gdipToken, &input, nullptr);
     }
-    setAutoFillBackground(true);
+    // Where the window paints on screen the paint event fills the margin itself.
+    if (ScreenSurface::paintsOnScreen(this))
+        ScreenSurface::prepare(this);
+    else
+        setAutoFillBackground(true);
     // Moves over the margin come without a button held; they end the hover look.
     setMouseTracking(true);
     m_picButton->setObjectName(u"picButton"_s);
@@ -245,12 +250,35 @@ void sGraphicsButton::resizeEvent(QResizeEvent *event)
         applyResizeRule();
 }
 
+QPaintEngine *sGraphicsButton::paintEngine() const
+{
+    // Only asked for while the window paints on screen, where no painter may open on it.
+    return nullptr;
+}
+
 void sGraphicsButton::paintEvent(QPaintEvent *event)
 {
+    if (ScreenSurface::paintsOnScreen(this)) {
+        const QRect area = event->rect();
+        QImage margin(area.size(), QImage::Format_RGB32);
+        margin.fill(palette().color(QPalette::Window));
+        QPainter painter(&margin);
+        painter.translate(-area.topLeft());
+        paintFocusFrame(painter);
+        painter.end();
+        for (const QRect &rect : event->region())
+            ScreenSurface::put(this, margin, rect.translated(-area.topLeft()), rect.topLeft());
+        return;
+    }
     QWidget::paintEvent(event);
+    QPainter painter(this);
+    paintFocusFrame(painter);
+}
+
+void sGraphicsButton::paintFocusFrame(QPainter &painter) const
+{
     if (!hasFocus())
         return;
-    QPainter painter(this);
     const qreal half = FocusFrameWidth / 2.0;
     painter.setPen(QPen(QColor::fromRgb(OpaqueArgb(m_drawingColorNormal)), FocusFrameWidth));
     painter.drawRect(QRectF(rect()).adjusted(FocusFrameInset + half, FocusFrameInset + half,

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class PictureBox;
+class QPainter;
 
 // What a new instance holds, what a missing stored key reads as, and what is not stored.
 namespace ButtonDefaults {
@@ -88,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // With the keyboard focus a frame shows in the margin (a focus change repaints); without
     // it nothing is drawn over the ground.
+    QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -98,6 +100,7 @@ protected:
 
 private:
     void PaintButton();
+    void paintFocusFrame(QPainter &painter) const;
     void RunDrawingCommand();
     void propertyWritten(const QString &name);
     void setHovered(bool hovered);

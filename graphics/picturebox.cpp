@@ -1,6 +1,7 @@
 #include "picturebox.h"
 
 #include "colorref.h"
+#include "screensurface.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -21,6 +22,8 @@ PictureBox::PictureBox(QWidget *parent)
 {
     // paintEvent covers every exposed pixel from the image; no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (ScreenSurface::paintsOnScreen(this))
+        ScreenSurface::prepare(this);
     m_image = QImage(size(), imageFormat);
     m_image.fill(OpaqueArgb(m_backColor));
 }
@@ -58,9 +61,20 @@ void PictureBox::refresh(const QRect &region)
     repaint(region);
 }
 
+QPaintEngine *PictureBox::paintEngine() const
+{
+    // Only asked for while the window paints on screen, where no painter may open on it.
+    return nullptr;
+}
+
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     followSize();
+    if (ScreenSurface::paintsOnScreen(this)) {
+        for (const QRect &rect : event->region())
+            ScreenSurface::put(this, m_image, rect, rect.topLeft());
+        return;
+    }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())

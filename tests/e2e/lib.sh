@@ -423,10 +423,23 @@ e2e_leave_button() {
     e2e_pointer_away
 }
 
+# e2e_program_windows: prints the ids of the program's visible top-level windows, one a line; the
+# native windows of its controls (children of its own windows) are left out.
+e2e_program_windows() {
+    local ids id parent
+    ids=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null) || return 0
+    for id in $ids; do
+        parent=$(xwininfo -children -id "$id" 2>/dev/null \
+            | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [ -n "$parent" ] && grep -qx "$((parent))" <<<"$ids" && continue
+        echo "$id"
+    done
+}
+
 # e2e_dialog_window: prints the id of the program's visible set-time dialog, if one is open.
 e2e_dialog_window() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null); do
+    for id in $(e2e_program_windows); do
         [ "$id" = "$E2E_WIN" ] && continue
         if [ "$(e2e_geometry "$id" | awk '{ print $3 "x" $4 }')" = \
             "${E2E_DIALOG_WIDTH}x$E2E_DIALOG_HEIGHT" ]; then

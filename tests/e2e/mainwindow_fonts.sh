@@ -49,7 +49,7 @@ closes() {
 # Other windows of the program than the main window, such as message boxes.
 other_windows() {
     local id count=0
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null); do
+    for id in $(e2e_program_windows); do
         [ "$id" = "$E2E_WIN" ] || count=$((count + 1))
     done
     echo "$count"

@@ -1,0 +1,14 @@
+#include "screensurface.h"
+
+// Without the X client library every window paints through the toolkit's backing store.
+
+bool ScreenSurface::available()
+{
+    return false;
+}
+
+void ScreenSurface::put(QWidget *, const QImage &, const QRect &, const QPoint &) {}
+
+void ScreenSurface::fill(QWidget *, const QRect &, QRgb) {}
+
+void ScreenSurface::setBackground(QWidget *, QRgb) {}

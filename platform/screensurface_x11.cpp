@@ -1,0 +1,180 @@
+#include "screensurface.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <QWindow>
+#include <QtEndian>
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// The pictures go to the X server as Z-pixmap images of depth 24 at 32 bits a pixel, which is
+// QImage::Format_RGB32's layout where the server's byte order is ours; no conversion is made.
+
+namespace {
+
+constexpr uint8_t SurfaceDepth = 24;
+constexpr uint8_t SurfaceBitsPerPixel = 32;
+constexpr uint32_t RedMask = 0xFF0000;
+constexpr uint32_t GreenMask = 0x00FF00;
+constexpr uint32_t BlueMask = 0x0000FF;
+// Each request stays well inside any server's limit and the socket's buffer, so that a large
+// repaint goes out in pieces the server takes at once.
+constexpr std::size_t MaxRequestBytes = 256 * 1024;
+constexpr std::size_t PutImageHeaderBytes = 24;
+
+xcb_connection_t *x11Connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+bool serverTakesRgb32(xcb_connection_t *connection)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const uint8_t ourOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                     ? XCB_IMAGE_ORDER_LSB_FIRST
+                                     : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (setup->image_byte_order != ourOrder)
+        return false;
+    bool formatFits = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+        if (it.data->depth == SurfaceDepth)
+            formatFits = it.data->bits_per_pixel == SurfaceBitsPerPixel
+                         && it.data->scanline_pad == SurfaceBitsPerPixel;
+    }
+    if (!formatFits)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(setup).data;
+    if (screen == nullptr || screen->root_depth != SurfaceDepth)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+             xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t *visual = visuals.data;
+            if (visual->visual_id == screen->root_visual)
+                return visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == RedMask
+                       && visual->green_mask == GreenMask && visual->blue_mask == BlueMask;
+        }
+    }
+    return false;
+}
+
+// What is known of the toolkit's connection, found out once.
+struct Surface
+{
+    xcb_connection_t *connection = nullptr;
+    bool usable = false;
+    xcb_gcontext_t gc = 0;
+};
+
+Surface &surface()
+{
+    static Surface known;
+    xcb_connection_t *connection = x11Connection();
+    if (connection != known.connection) {
+        known = Surface{connection, connection != nullptr && serverTakesRgb32(connection), 0};
+        if (known.usable) {
+            known.gc = xcb_generate_id(connection);
+            const uint32_t noExposures = 0;
+            xcb_create_gc(connection, known.gc,
+                          xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root,
+                          XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        }
+    }
+    return known;
+}
+
+// The widget's X window as it is now, or none where it has not been made yet: asking the widget
+// would make it, and a top-level made before its flags are final is made again at its show,
+// which drops its native children.
+xcb_window_t windowOf(QWidget *widget)
+{
+    const QWindow *handle = widget->windowHandle();
+    if (handle == nullptr || handle->handle() == nullptr)
+        return XCB_WINDOW_NONE;
+    return static_cast<xcb_window_t>(handle->winId());
+}
+
+} // namespace
+
+bool ScreenSurface::available()
+{
+    return surface().usable;
+}
+
+void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at)
+{
+    const Surface &known = surface();
+    const QRect source = rect.intersected(image.rect());
+    const xcb_window_t window = windowOf(widget);
+    if (!known.usable || window == XCB_WINDOW_NONE || source.isEmpty()
+        || image.format() != QImage::Format_RGB32)
+        return;
+    const auto rowBytes = static_cast<std::size_t>(source.width()) * sizeof(uint32_t);
+    const std::size_t limit = std::min<std::size_t>(
+            MaxRequestBytes,
+            xcb_get_maximum_request_length(known.connection) * 4u - PutImageHeaderBytes);
+    const int rowsPerRequest = std::max(1, static_cast<int>(limit / rowBytes));
+    // Whole rows of the image go as they are; part rows are gathered first.
+    const bool wholeRows
+            = source.x() == 0 && static_cast<std::size_t>(image.bytesPerLine()) == rowBytes;
+    std::vector<uint8_t> gathered;
+    const QPoint offset = at - source.topLeft();
+    for (int top = source.top(); top <= source.bottom(); top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, source.bottom() + 1 - top);
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+        const uint8_t *data = image.constScanLine(top);
+        if (!wholeRows) {
+            gathered.resize(bytes);
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(gathered.data() + rowBytes * static_cast<std::size_t>(row),
+                            image.constScanLine(top + row) + source.x() * 4, rowBytes);
+            data = gathered.data();
+        }
+        xcb_put_image(known.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, known.gc,
+                      static_cast<uint16_t>(source.width()), static_cast<uint16_t>(rows),
+                      static_cast<int16_t>(source.x() + offset.x()),
+                      static_cast<int16_t>(top + offset.y()), 0, SurfaceDepth,
+                      static_cast<uint32_t>(bytes), data);
+    }
+    xcb_flush(known.connection);
+}
+
+void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
+{
+    const Surface &known = surface();
+    const xcb_window_t window = windowOf(widget);
+    if (!known.usable || window == XCB_WINDOW_NONE || rect.isEmpty())
+        return;
+    const uint32_t pixel = colour & (RedMask | GreenMask | BlueMask);
+    xcb_change_gc(known.connection, known.gc, XCB_GC_FOREGROUND, &pixel);
+    const xcb_rectangle_t area{static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                               static_cast<uint16_t>(rect.width()),
+                               static_cast<uint16_t>(rect.height())};
+    xcb_poly_fill_rectangle(known.connection, window, known.gc, 1, &area);
+    xcb_flush(known.connection);
+}
+
+void ScreenSurface::setBackground(QWidget *widget, QRgb colour)
+{
+    const Surface &known = surface();
+    const xcb_window_t window = windowOf(widget);
+    if (!known.usable || window == XCB_WINDOW_NONE)
+        return;
+    const uint32_t pixel = colour & (RedMask | GreenMask | BlueMask);
+    xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(known.connection);
+}
