@@ -39,6 +39,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using gdi::HDC;
 
@@ -436,8 +437,9 @@ void Form1::setGround(QRgb ground)
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The native window is there now, not yet mapped.
-    ScreenSurface::setBackground(this, m_picture.ground());
+    // The native window is there now, not yet mapped: it is mapped with its picture.
+    m_picture.setAsBackground(this);
+    m_backgroundIsPicture = true;
 }
 
 QPaintEngine *Form1::paintEngine() const
@@ -451,6 +453,9 @@ void Form1::paintEvent(QPaintEvent *event)
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
             m_picture.put(this, rect);
+        // The picture changes from now on; the X server keeps only the ground for exposures.
+        if (std::exchange(m_backgroundIsPicture, false))
+            ScreenSurface::setBackground(this, m_picture.ground());
         return;
     }
     QPainter painter(this);

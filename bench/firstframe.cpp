@@ -6,7 +6,9 @@
 // Prints, per probe, the milliseconds from just before the fork to the first reading that had
 // the colour, then stops the program. The root window's background is set to black first. Each
 // reading is one GetImage round trip of a pixel; the reads are 0.5 ms apart, so the server spends
-// little time on them.
+// little time on them. It also says when the first window came on the screen (the first map of
+// a child of the root) and how many probes showed their colour right then: all of them where a
+// window is mapped with its picture already in it.
 #include <xcb/xcb.h>
 
 #include <signal.h>
@@ -93,6 +95,12 @@ int main(int argc, char *argv[])
         }
     }
 
+    const uint32_t substructure = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &substructure);
+    xcb_flush(connection);
+    double mappedMs = -1.0;
+    std::size_t showingAtMap = 0;
+
     const double start = nowMs();
     const pid_t child = fork();
     if (child == 0) {
@@ -107,6 +115,17 @@ int main(int argc, char *argv[])
     std::size_t pending = probes.size();
     const timespec pause{0, 500'000};
     while (pending > 0 && nowMs() - start < 10'000.0) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            const bool rootChildMapped
+                    = (event->response_type & 0x7F) == XCB_MAP_NOTIFY
+                      && reinterpret_cast<xcb_map_notify_event_t *>(event)->event == root;
+            std::free(event);
+            if (!rootChildMapped || mappedMs >= 0.0)
+                continue;
+            mappedMs = nowMs() - start;
+            for (const Probe &probe : probes)
+                showingAtMap += pixelAt(connection, root, probe.x, probe.y) == probe.rgb ? 1 : 0;
+        }
         for (Probe &probe : probes) {
             if (probe.seenMs >= 0.0)
                 continue;
@@ -128,5 +147,8 @@ int main(int argc, char *argv[])
         else
             std::printf("%d,%d %06x %.1f ms\n", probe.x, probe.y, probe.rgb, probe.seenMs);
     }
+    if (mappedMs >= 0.0)
+        std::printf("mapped after %.1f, then %zu of %zu probes showing\n", mappedMs, showingAtMap,
+                    probes.size());
     return pending == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include <cmath>
 #include <limits>
@@ -248,6 +249,13 @@ void sGraphicsButton::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (size() != m_laidOutSize)
         applyResizeRule();
+}
+
+void sGraphicsButton::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The margin is its colour from the moment it is mapped.
+    ScreenSurface::setBackground(this, palette().color(QPalette::Window).rgb());
 }
 
 QPaintEngine *sGraphicsButton::paintEngine() const

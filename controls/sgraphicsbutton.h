@@ -89,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // With the keyboard focus a frame shows in the margin (a focus change repaints); without
     // it nothing is drawn over the ground.
+    void showEvent(QShowEvent *event) override;
     QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QShowEvent>
+
+#include <utility>
 
 using gdi::HDC;
 
@@ -61,6 +64,15 @@ void PictureBox::refresh(const QRect &region)
     repaint(region);
 }
 
+void PictureBox::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Mapped with its picture, and the ground colour once it has painted.
+    followSize();
+    ScreenSurface::setBackgroundPicture(this, m_image, m_image.rect(), OpaqueArgb(m_backColor));
+    m_backgroundIsPicture = true;
+}
+
 QPaintEngine *PictureBox::paintEngine() const
 {
     // Only asked for while the window paints on screen, where no painter may open on it.
@@ -73,6 +85,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
             ScreenSurface::put(this, m_image, rect, rect.topLeft());
+        if (std::exchange(m_backgroundIsPicture, false))
+            ScreenSurface::setBackground(this, OpaqueArgb(m_backColor));
         return;
     }
     QPainter painter(this);

@@ -28,6 +28,7 @@ public:
     const QImage &image() const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -39,4 +40,6 @@ private:
 
     mutable QImage m_image;
     qint32 m_backColor = 0x00F0F0F0;
+    // The native window's background is the picture, until the first paint.
+    bool m_backgroundIsPicture = false;
 };

@@ -39,4 +39,8 @@ public:
     static void fill(QWidget *widget, const QRect &rect, QRgb colour);
     // What the X server shows where widget is exposed, until its paint event comes.
     static void setBackground(QWidget *widget, QRgb colour);
+    // The same, a picture: rect of image at its place and colour around it, until the next
+    // setBackground(). Set before the window is mapped, it shows with its picture at once.
+    static void setBackgroundPicture(QWidget *widget, const QImage &image, const QRect &rect,
+                                     QRgb colour);
 };

@@ -115,14 +115,11 @@ bool ScreenSurface::available()
     return surface().usable;
 }
 
-void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at)
+namespace {
+
+void putImage(const Surface &known, xcb_drawable_t drawable, const QImage &image,
+              const QRect &source, const QPoint &at)
 {
-    const Surface &known = surface();
-    const QRect source = rect.intersected(image.rect());
-    const xcb_window_t window = windowOf(widget);
-    if (!known.usable || window == XCB_WINDOW_NONE || source.isEmpty()
-        || image.format() != QImage::Format_RGB32)
-        return;
     const auto rowBytes = static_cast<std::size_t>(source.width()) * sizeof(uint32_t);
     const std::size_t limit = std::min<std::size_t>(
             MaxRequestBytes,
@@ -144,12 +141,39 @@ void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect,
                             image.constScanLine(top + row) + source.x() * 4, rowBytes);
             data = gathered.data();
         }
-        xcb_put_image(known.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, known.gc,
+        xcb_put_image(known.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, known.gc,
                       static_cast<uint16_t>(source.width()), static_cast<uint16_t>(rows),
                       static_cast<int16_t>(source.x() + offset.x()),
                       static_cast<int16_t>(top + offset.y()), 0, SurfaceDepth,
                       static_cast<uint32_t>(bytes), data);
     }
+}
+
+void fillRect(const Surface &known, xcb_drawable_t drawable, const QRect &rect, QRgb colour)
+{
+    const uint32_t pixel = colour & (RedMask | GreenMask | BlueMask);
+    xcb_change_gc(known.connection, known.gc, XCB_GC_FOREGROUND, &pixel);
+    const xcb_rectangle_t area{static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                               static_cast<uint16_t>(rect.width()),
+                               static_cast<uint16_t>(rect.height())};
+    xcb_poly_fill_rectangle(known.connection, drawable, known.gc, 1, &area);
+}
+
+bool takesImage(const QImage &image)
+{
+    return image.format() == QImage::Format_RGB32;
+}
+
+} // namespace
+
+void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at)
+{
+    const Surface &known = surface();
+    const QRect source = rect.intersected(image.rect());
+    const xcb_window_t window = windowOf(widget);
+    if (!known.usable || window == XCB_WINDOW_NONE || source.isEmpty() || !takesImage(image))
+        return;
+    putImage(known, window, image, source, at);
     xcb_flush(known.connection);
 }
 
@@ -159,12 +183,28 @@ void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
     const xcb_window_t window = windowOf(widget);
     if (!known.usable || window == XCB_WINDOW_NONE || rect.isEmpty())
         return;
-    const uint32_t pixel = colour & (RedMask | GreenMask | BlueMask);
-    xcb_change_gc(known.connection, known.gc, XCB_GC_FOREGROUND, &pixel);
-    const xcb_rectangle_t area{static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
-                               static_cast<uint16_t>(rect.width()),
-                               static_cast<uint16_t>(rect.height())};
-    xcb_poly_fill_rectangle(known.connection, window, known.gc, 1, &area);
+    fillRect(known, window, rect, colour);
+    xcb_flush(known.connection);
+}
+
+void ScreenSurface::setBackgroundPicture(QWidget *widget, const QImage &image, const QRect &rect,
+                                         QRgb colour)
+{
+    const Surface &known = surface();
+    const xcb_window_t window = windowOf(widget);
+    const QSize size = widget->size();
+    if (!known.usable || window == XCB_WINDOW_NONE || size.isEmpty() || !takesImage(image))
+        return;
+    // The pixmap is the server's; the window holds it until its background changes.
+    const xcb_pixmap_t pixmap = xcb_generate_id(known.connection);
+    xcb_create_pixmap(known.connection, SurfaceDepth, pixmap, window,
+                      static_cast<uint16_t>(size.width()), static_cast<uint16_t>(size.height()));
+    fillRect(known, pixmap, QRect(QPoint(0, 0), size), colour);
+    const QRect source = rect.intersected(image.rect());
+    if (!source.isEmpty())
+        putImage(known, pixmap, image, source, source.topLeft());
+    xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_pixmap(known.connection, pixmap);
     xcb_flush(known.connection);
 }
 
