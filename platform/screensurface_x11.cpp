@@ -78,6 +78,8 @@ struct Surface
     xcb_connection_t *connection = nullptr;
     bool usable = false;
     xcb_gcontext_t gc = 0;
+    // Part rows gathered for a request; kept, so that a tick neither allocates nor clears it.
+    std::vector<uint8_t> gathered;
 };
 
 Surface &surface()
@@ -85,7 +87,7 @@ Surface &surface()
     static Surface known;
     xcb_connection_t *connection = x11Connection();
     if (connection != known.connection) {
-        known = Surface{connection, connection != nullptr && serverTakesRgb32(connection), 0};
+        known = Surface{connection, connection != nullptr && serverTakesRgb32(connection), 0, {}};
         if (known.usable) {
             known.gc = xcb_generate_id(connection);
             const uint32_t noExposures = 0;
@@ -117,8 +119,8 @@ bool ScreenSurface::available()
 
 namespace {
 
-void putImage(const Surface &known, xcb_drawable_t drawable, const QImage &image,
-              const QRect &source, const QPoint &at)
+void putImage(Surface &known, xcb_drawable_t drawable, const QImage &image, const QRect &source,
+              const QPoint &at)
 {
     const auto rowBytes = static_cast<std::size_t>(source.width()) * sizeof(uint32_t);
     const std::size_t limit = std::min<std::size_t>(
@@ -128,18 +130,18 @@ void putImage(const Surface &known, xcb_drawable_t drawable, const QImage &image
     // Whole rows of the image go as they are; part rows are gathered first.
     const bool wholeRows
             = source.x() == 0 && static_cast<std::size_t>(image.bytesPerLine()) == rowBytes;
-    std::vector<uint8_t> gathered;
     const QPoint offset = at - source.topLeft();
     for (int top = source.top(); top <= source.bottom(); top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, source.bottom() + 1 - top);
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
         const uint8_t *data = image.constScanLine(top);
         if (!wholeRows) {
-            gathered.resize(bytes);
+            if (known.gathered.size() < bytes)
+                known.gathered.resize(bytes);
             for (int row = 0; row < rows; ++row)
-                std::memcpy(gathered.data() + rowBytes * static_cast<std::size_t>(row),
+                std::memcpy(known.gathered.data() + rowBytes * static_cast<std::size_t>(row),
                             image.constScanLine(top + row) + source.x() * 4, rowBytes);
-            data = gathered.data();
+            data = known.gathered.data();
         }
         xcb_put_image(known.connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, known.gc,
                       static_cast<uint16_t>(source.width()), static_cast<uint16_t>(rows),
@@ -168,7 +170,7 @@ bool takesImage(const QImage &image)
 
 void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at)
 {
-    const Surface &known = surface();
+    Surface &known = surface();
     const QRect source = rect.intersected(image.rect());
     const xcb_window_t window = windowOf(widget);
     if (!known.usable || window == XCB_WINDOW_NONE || source.isEmpty() || !takesImage(image))
@@ -190,7 +192,7 @@ void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
 void ScreenSurface::setBackgroundPicture(QWidget *widget, const QImage &image, const QRect &rect,
                                          QRgb colour)
 {
-    const Surface &known = surface();
+    Surface &known = surface();
     const xcb_window_t window = windowOf(widget);
     const QSize size = widget->size();
     if (!known.usable || window == XCB_WINDOW_NONE || size.isEmpty() || !takesImage(image))
