@@ -369,7 +369,10 @@ E2E_PROGRAM_PID=
 E2E_WIN=
 
 _e2e_window_of() {
-    E2E_WIN=$(xdotool search --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null | head -n 1)
+    local ids
+    ids=$(xdotool search --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null) || return 1
+    # shellcheck disable=SC2086 # one id a word
+    E2E_WIN=$(_e2e_top_level $ids | head -n 1)
     [ -n "$E2E_WIN" ]
 }
 
@@ -423,17 +426,24 @@ e2e_leave_button() {
     e2e_pointer_away
 }
 
-# e2e_program_windows: prints the ids of the program's visible top-level windows, one a line; the
-# native windows of its controls (children of its own windows) are left out.
-e2e_program_windows() {
-    local ids id parent
-    ids=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null) || return 0
-    for id in $ids; do
+# _e2e_top_level IDS...: prints those of the windows given (decimal) that are not children of
+# another of them: the program's native child windows (its buttons) share its pid and its title.
+_e2e_top_level() {
+    local id parent all=" $* "
+    for id in "$@"; do
         parent=$(xwininfo -children -id "$id" 2>/dev/null \
             | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [ -n "$parent" ] && grep -qx "$((parent))" <<<"$ids" && continue
+        [ -n "$parent" ] && [[ $all == *" $((parent)) "* ]] && continue
         echo "$id"
     done
+}
+
+# e2e_program_windows: prints the ids of the program's visible top-level windows, one a line.
+e2e_program_windows() {
+    local ids
+    ids=$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null) || return 0
+    # shellcheck disable=SC2086 # one id a word
+    _e2e_top_level $ids
 }
 
 # e2e_dialog_window: prints the id of the program's visible set-time dialog, if one is open.

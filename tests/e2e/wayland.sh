@@ -110,8 +110,10 @@ expect 30 "stopped 00:00:00" "the window covers the output and shows 00:00:00" |
     e2e_abort "no window over the output"
 
 if [ "$mode" = xwayland ]; then
-    form=$(DISPLAY=$x_display xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" \
-        --name '^Form1$' 2>/dev/null | head -n 1)
+    named=$(DISPLAY=$x_display xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" \
+        --name '^Form1$' 2>/dev/null)
+    # shellcheck disable=SC2086 # one id a word
+    form=$(DISPLAY=$x_display _e2e_top_level $named | head -n 1)
     e2e_check "the window is an X11 window of XWayland ($x_display)" test -n "$form"
     if [ -n "$form" ]; then
         geometry=$(DISPLAY=$x_display e2e_geometry "$form")
