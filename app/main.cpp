@@ -4,6 +4,7 @@
 #include "settingsfile.h"
 
 #include <instancechannel.h>
+#include <sessionbus.h>
 #include <sessionplatform.h>
 #include <xdisplay.h>
 
@@ -167,6 +168,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
 
 int main(int argc, char *argv[])
 {
+    // While the process has this one thread.
+    KeepToNamedSessionBus();
     qInstallMessageHandler(messageHandler);
     // Read before the display is opened: help, the version and a mistake need none.
     const CommandLine line = ParseCommandLine(argumentList(argc, argv));

@@ -1,10 +1,10 @@
 #include "displayawakemechanisms.h"
+#include "sessionbus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QFileInfo>
 
 #include <chrono>
 #include <condition_variable>
@@ -43,15 +43,6 @@ struct Hold
     QString releaseMethod;
     quint32 cookie = 0;
 };
-
-// Only a bus the session names: the library would otherwise launch a bus of its own.
-bool sessionBusNamed()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + u"/bus"_s);
-}
 
 QDBusMessage callOn(const QDBusConnection &bus, const QString &service, const QString &path,
                     const QString &method, const QVariantList &arguments)
@@ -159,7 +150,8 @@ private:
 
     QString take(quint32 window)
     {
-        if (!sessionBusNamed())
+        // Only a bus the session names: the library would otherwise launch a bus of its own.
+        if (!SessionBusNamed())
             return u"no session bus"_s;
         const QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())

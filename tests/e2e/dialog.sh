@@ -35,6 +35,7 @@ pointer_to() { xdotool mousemove --sync "$1" "$2"; }
 
 is_managed() { e2e_stacking | grep -qx "$1"; }
 is_gone() { ! is_managed "$1"; }
+is_active() { [ "$(e2e_active_window)" = "$1" ]; }
 geometry_is() { [ "$(e2e_geometry "$1")" = "$2" ]; }
 
 # shot NAME WxH+X+Y: a part of the screen, once two shots 100 ms apart agree.
@@ -57,6 +58,13 @@ differ() { ! same "$1" "$2"; }
 changed() { "$1" "$2" && differ "$3" "$2"; }
 # matches SHOT NAME REFERENCE: takes the shot as NAME; true once it equals REFERENCE.
 matches() { "$1" "$2" && same "$3" "$2"; }
+# A box that loses the focus is only drawn without its cursor once the program has taken the
+# click that moved the focus, which the box that gained it shows first (its cursor, its text).
+# left_box SHOT NAME GAINED_SHOT GAINED_NAME GAINED_BEFORE: waits until the box that gained the
+# focus differs from GAINED_BEFORE, its shot before the click, then shoots the box that lost it.
+left_box() {
+    e2e_wait_until 10 changed "$3" "$4" "$5" && "$1" "$2"
+}
 # A box while another control has the focus: its text, no cursor or selection on it.
 # shot_box NAME LEFT TOP: a box of the dialog where it stands now.
 shot_box() {
@@ -75,7 +83,9 @@ open_dialog() {
     e2e_click $(e2e_button_centre 4) || return 1
     e2e_wait_until 10 e2e_dialog_window || return 1
     dialog=$(e2e_dialog_window)
-    e2e_wait_until 5 is_managed "$dialog"
+    e2e_wait_until 5 is_managed "$dialog" || return 1
+    # Keys typed before the window manager gave it the focus would go to the main window.
+    e2e_wait_until 10 is_active "$dialog"
 }
 
 # The main window appears (or the script ends here) and covers the screen.
@@ -95,11 +105,14 @@ e2e_check "it has no taskbar entry" e2e_has_wm_state "$dialog" _NET_WM_STATE_SKI
 
 # The hours take the keyboard when the dialog opens.
 xdotool type --delay 50 01
+shot_minutes minutes_opened
 e2e_click $(text2)
 xdotool key ctrl+a type --delay 50 58
-e2e_check "the hours show what was typed" shot_hours hours01
+e2e_check "the hours show what was typed" \
+    left_box shot_hours hours01 shot_minutes minutes_typed minutes_opened
 e2e_click $(text1)
-e2e_check "the minutes show what was typed" shot_minutes minutes58
+e2e_check "the minutes show what was typed" \
+    left_box shot_minutes minutes58 shot_hours hours_clicked hours01
 
 # Over the background both boxes are disarmed; over the minutes box only that one is armed.
 # One notch is one step: up to 59, up again stays at the limit, down comes back to 58.

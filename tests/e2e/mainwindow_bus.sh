@@ -14,6 +14,28 @@ recorder=$2
 command -v dbus-daemon >/dev/null || e2e_abort "dbus-daemon is not installed"
 calls=$E2E_SCRATCH/calls.log
 
+# --- no bus named: the program launches none ------------------------------------------------------
+# The session names no bus here. The D-Bus library would launch one through dbus-launch, from the
+# toolkit as it starts and from SDL on the sound thread as the sound starts; a stand-in first on
+# the PATH records each call. Where a real one is installed the library runs that one instead.
+if [ -e /usr/bin/dbus-launch ]; then
+    echo "  skipped: /usr/bin/dbus-launch runs before any stand-in"
+else
+    launched=$E2E_SCRATCH/launched
+    mkdir -p "$E2E_SCRATCH/launcher"
+    printf '#!/bin/sh\necho "$*" >>%q\nexit 1\n' "$launched" >"$E2E_SCRATCH/launcher/dbus-launch"
+    chmod +x "$E2E_SCRATCH/launcher/dbus-launch"
+    PATH=$E2E_SCRATCH/launcher:$PATH e2e_start "$program"
+    # The preset is 0 at first: time-up one second after the start, and the alarm sounds.
+    e2e_click_button 3
+    e2e_pointer_away
+    sounding() { pactl list short sink-inputs | grep -q .; }
+    e2e_check "the alarm sounds without a session bus" e2e_wait_until 15 sounding
+    e2e_check "and nothing launched a bus ($(sort "$launched" 2>/dev/null | wc -l) launches)" \
+        test ! -e "$launched"
+    e2e_stop_program
+fi
+
 # A private bus of this test's own, at a socket in its scratch directory.
 e2e_spawn dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_SCRATCH/bus"
 bus_pid=$E2E_PID
