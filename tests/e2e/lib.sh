@@ -426,14 +426,16 @@ e2e_leave_button() {
     e2e_pointer_away
 }
 
-# _e2e_top_level IDS...: prints those of the windows given (decimal) that are not children of
-# another of them: the program's native child windows (its buttons) share its pid and its title.
+# _e2e_top_level IDS...: prints those of the windows given (decimal) whose parent is not a window
+# of the same process: the program's native child windows (its buttons) share its pid and title.
+_e2e_pid_of() { xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = //p'; }
 _e2e_top_level() {
-    local id parent all=" $* "
+    local id parent pid
     for id in "$@"; do
         parent=$(xwininfo -children -id "$id" 2>/dev/null \
             | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-        [ -n "$parent" ] && [[ $all == *" $((parent)) "* ]] && continue
+        pid=$(_e2e_pid_of "$id")
+        [ -n "$parent" ] && [ -n "$pid" ] && [ "$(_e2e_pid_of "$parent")" = "$pid" ] && continue
         echo "$id"
     done
 }
