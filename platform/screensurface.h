@@ -30,7 +30,8 @@ public:
     // toolkit, which could not paint it; the widget's paint event covers every pixel.
     static void prepare(QWidget *widget);
 
-    // The three below act on widget's native window once it is there, and do nothing before.
+    // The four below act on widget's native window once it is there, in a window that paints
+    // on screen; otherwise they do nothing.
 
     // Copies rect of image (Format_RGB32) into widget's native window with its top left at at,
     // in widget coordinates, and sends it.

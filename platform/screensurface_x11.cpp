@@ -104,6 +104,9 @@ Surface &surface()
 // which drops its native children.
 xcb_window_t windowOf(QWidget *widget)
 {
+    // A window left to the toolkit's store is never painted here, its background neither.
+    if (!ScreenSurface::paintsOnScreen(widget))
+        return XCB_WINDOW_NONE;
     const QWindow *handle = widget->windowHandle();
     if (handle == nullptr || handle->handle() == nullptr)
         return XCB_WINDOW_NONE;
