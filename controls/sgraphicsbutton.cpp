@@ -279,8 +279,10 @@ void sGraphicsButton::paintEvent(QPaintEvent *event)
         return;
     }
     QWidget::paintEvent(event);
-    QPainter painter(this);
-    paintFocusFrame(painter);
+    if (hasFocus()) {
+        QPainter painter(this);
+        paintFocusFrame(painter);
+    }
 }
 
 void sGraphicsButton::paintFocusFrame(QPainter &painter) const
