@@ -127,8 +127,14 @@ xdotool key t
 e2e_wait_until 10 e2e_dialog_window || e2e_abort "the set-time key did not open the dialog"
 xdotool mousemove $((E2E_DIALOG_LEFT + E2E_DIALOG_HOURS[0] + E2E_DIALOG_BOX_WIDTH / 2)) \
     $((E2E_DIALOG_TOP + E2E_DIALOG_HOURS[1] + E2E_DIALOG_BOX_HEIGHT / 2)) click 3
-# The menu is a third window of the program.
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null | wc -l)" -ge 3 ]; }
+# The menu is the program's one window that the window manager does not manage.
+menu_open() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
 menu_closed() { ! menu_open; }
 e2e_wait_until 10 menu_open || e2e_abort "the box's context menu did not open"
 run "a start with '1m --start' while a box's menu is open" 0 1m --start
