@@ -533,6 +533,11 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
 
 void Form1::setTimeClicked()
 {
+    // A dialog closed by a request is not gone until its loop has ended: a press that comes
+    // between would open a second one, which would take the request and be left open by the
+    // next.
+    if (m_form2)
+        return;
     sGraphicsButton *setTimeButton = button(4);
     setTimeButton->Release();
     Form2 form2(m_clock, *setTimeButton, this);

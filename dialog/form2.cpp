@@ -13,6 +13,7 @@
 #include <sgraphicsbutton.h>
 #include <windowbehaviour.h>
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +38,15 @@ constexpr qreal TimePointSize = 36;
 constexpr int TypedLength = 2;
 
 constexpr char16_t Description[] = u":/form2.json";
+
+// Whether widget is owner or one of its descendants, through windows of their own too.
+bool ownedBy(const QWidget *widget, const QWidget *owner)
+{
+    for (; widget != nullptr; widget = widget->parentWidget())
+        if (widget == owner)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -169,6 +179,14 @@ void Form2::Unload()
 
 void Form2::done(int result)
 {
+    // A box's context menu left open would hold the keyboard and the pointer once the dialog has
+    // gone, so that the main window could not take them back.
+    QWidget *closed = nullptr;
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        if (popup == closed || !ownedBy(popup, this) || !popup->close())
+            break;
+        closed = popup;
+    }
     Unload();
     QDialog::done(result);
 }

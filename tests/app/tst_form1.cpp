@@ -14,6 +14,7 @@
 #include <windowbehaviour.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -674,6 +675,93 @@ private Q_SLOTS:
         QVERIFY(!form->button(4)->Hovered());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(form->picture().toImage(), fullRedraw(*form));
+    }
+
+    // A context menu open on a box closes with the dialog, before the main window takes the
+    // keyboard back: left open, its grab kept the keys from the window (seen under openbox).
+    void requestWhileBoxMenuOpen()
+    {
+        const auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        bool menuShown = false;
+        bool menuLeftOpen = false;
+        auto *poll = new QTimer(form.get());
+        connect(poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            auto *box = dialog->findChild<QLineEdit *>(u"Text1"_s);
+            const QPoint inside(10, 10);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, inside, box->mapToGlobal(inside));
+            QApplication::sendEvent(box, &event);
+            QWidget *menu = QApplication::activePopupWidget();
+            menuShown = menu != nullptr && QTest::qWaitForWindowExposed(menu);
+            if (!menuShown) {
+                dialog->reject();
+                return;
+            }
+            form->takeRequest({120, true});
+            menuLeftOpen = QApplication::activePopupWidget() != nullptr;
+        });
+        poll->start(10);
+        QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+
+        QVERIFY(menuShown);
+        QVERIFY(!menuLeftOpen);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(form->Label1().caption(), u"00:02:00"_s);
+        QVERIFY(form->Timer1()->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    }
+
+    // The set-time key pressed as a request closes the dialog, before its loop has ended, opens
+    // no second dialog: that one would take the request meant for the first, and a request
+    // while it is open would leave it open.
+    void setTimeKeyWhileRequestCloses()
+    {
+        const auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QDialog *first = nullptr;
+        bool secondOpened = false;
+        bool secondLeftOpen = false;
+        // A timer's slot is not entered again while it runs: the second dialog has its own.
+        auto *watch = new QTimer(form.get());
+        connect(watch, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog == first || !dialog->isVisible())
+                return;
+            watch->stop();
+            secondOpened = true;
+            form->takeRequest({150, true});
+            secondLeftOpen = dialog->isVisible();
+            if (secondLeftOpen)
+                dialog->reject();
+        });
+        auto *poll = new QTimer(form.get());
+        connect(poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            poll->stop();
+            first = dialog;
+            form->takeRequest({90, true});
+            watch->start(10);
+            QTest::keyClick(form.get(), Qt::Key_T);
+        });
+        poll->start(10);
+        QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        watch->stop();
+
+        QVERIFY(!secondOpened);
+        QVERIFY(!secondLeftOpen);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(PresetSeconds, 90);
+        QCOMPARE(form->Label1().caption(), u"00:01:30"_s);
+        QVERIFY(form->Timer1()->isEnabled());
     }
 
     void bringToFrontRejoinsTopmost()

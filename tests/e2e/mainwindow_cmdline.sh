@@ -17,6 +17,8 @@ err=$E2E_SCRATCH/err.txt
 declare -A picture_of
 texts=(00:02:00 00:45:00 00:01:00)
 for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s" "00:44:$s"); done
+# Where Space may pause a count of a minute on a slow machine.
+for s in 49 48 47 46 45 44 43 42 41 40; do texts+=("00:00:$s"); done
 e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 shown=
 shows() {
@@ -118,6 +120,30 @@ run "a start with '1m --start' while the dialog is open" 0 1m --start
 e2e_check "the dialog closed" e2e_wait_until 10 _e2e_dialog_closed
 e2e_pointer_away
 expect 15 'running 00:00:5[0-9]' "the window counts the minute, not what was typed"
+
+# A box's context menu that is open goes with the dialog; left open, its grab kept the keys from
+# the window.
+xdotool key t
+e2e_wait_until 10 e2e_dialog_window || e2e_abort "the set-time key did not open the dialog"
+xdotool mousemove $((E2E_DIALOG_LEFT + E2E_DIALOG_HOURS[0] + E2E_DIALOG_BOX_WIDTH / 2)) \
+    $((E2E_DIALOG_TOP + E2E_DIALOG_HOURS[1] + E2E_DIALOG_BOX_HEIGHT / 2)) click 3
+# The menu is the program's one window that the window manager does not manage.
+menu_open() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+menu_closed() { ! menu_open; }
+e2e_wait_until 10 menu_open || e2e_abort "the box's context menu did not open"
+run "a start with '1m --start' while a box's menu is open" 0 1m --start
+e2e_check "the dialog closed" e2e_wait_until 10 _e2e_dialog_closed
+e2e_check "and its menu" e2e_wait_until 10 menu_closed
+e2e_pointer_away
+expect 15 'running 00:00:5[0-9]' "the window counts the minute"
+xdotool key space
+expect 10 'stopped 00:00:[45][0-9]' "and takes the keys: Space pauses it"
 
 # --- another window on request -------------------------------------------------------------------
 e2e_spawn "$program" --new-window >"$E2E_SCRATCH/new.log" 2>&1
