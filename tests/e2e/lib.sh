@@ -192,11 +192,14 @@ trap _e2e_cleanup EXIT
 # Prints the id of the first visible window that matches, once there is one (default 30 s:
 # a loaded two-core machine can take many seconds to start and map a client).
 e2e_wait_window() {
-    local how=$1 what=$2 timeout=${3:-30} ids
+    local how=$1 what=$2 timeout=${3:-30} ids top
     ids=$(timeout "$timeout" xdotool search --sync --onlyvisible "$how" "$what" 2>/dev/null) || {
         echo "e2e_wait_window: no window with $how $what after ${timeout}s" >&2
         return 1
     }
+    # shellcheck disable=SC2086 # one id a word
+    top=$(_e2e_top_level $ids)
+    [ -z "$top" ] || ids=$top
     echo "${ids%%$'\n'*}"
 }
 
