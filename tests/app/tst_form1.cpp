@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +62,23 @@ void pressButton(Form1 &form, int k)
 {
     QTest::mousePress(form.button(k)->picButton(), Qt::LeftButton);
     QTest::mouseRelease(form.button(k)->picButton(), Qt::LeftButton);
+}
+
+// Calls act once with the visible modal dialog, the first that shows after this call and that
+// skip does not reject, from a poll owned by owner; the modal loop runs it. Returns the poll.
+QTimer *whenDialogShows(QObject *owner, std::function<void(QDialog *)> act,
+                        std::function<bool(const QDialog *)> skip = {})
+{
+    auto *poll = new QTimer(owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act), skip] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || (skip && skip(dialog)))
+            return;
+        poll->stop();
+        act(dialog);
+    });
+    poll->start(10);
+    return poll;
 }
 
 void tick(Form1 &form, int count = 1)
@@ -532,12 +550,7 @@ private Q_SLOTS:
             QString minutes;
             bool running = true;
         } seen;
-        auto *poll = new QTimer(form.get());
-        connect(poll, &QTimer::timeout, this, [poll, &seen, &form, ok] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return;
-            poll->stop();
+        whenDialogShows(form.get(), [&seen, &form, ok](QDialog *dialog) {
             seen.open = true;
             seen.geometry = dialog->geometry();
             seen.hours = dialog->findChild<QLineEdit *>(u"Text1"_s)->text();
@@ -551,7 +564,6 @@ private Q_SLOTS:
                                                                    : u"sGraphicsButton1"_s);
             QTest::mousePress(button->picButton(), Qt::LeftButton);
         });
-        poll->start(10);
         // Returns once the dialog is gone.
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
 
@@ -651,12 +663,7 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         bool seen = false;
-        auto *poll = new QTimer(form.get());
-        connect(poll, &QTimer::timeout, this, [poll, &seen, &form] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return;
-            poll->stop();
+        whenDialogShows(form.get(), [&seen, &form](QDialog *dialog) {
             seen = true;
             dialog->findChild<QLineEdit *>(u"Text1"_s)->setText(u"05"_s);
             form->takeRequest({90, false});
@@ -664,7 +671,6 @@ private Q_SLOTS:
             // Until the dialog's loop has ended nothing is taken.
             QCOMPARE(PresetSeconds, 0);
         });
-        poll->start(10);
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
 
         QVERIFY(seen);
@@ -686,12 +692,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         bool menuShown = false;
         bool menuLeftOpen = false;
-        auto *poll = new QTimer(form.get());
-        connect(poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return;
-            poll->stop();
+        whenDialogShows(form.get(), [&](QDialog *dialog) {
             auto *box = dialog->findChild<QLineEdit *>(u"Text1"_s);
             const QPoint inside(10, 10);
             QContextMenuEvent event(QContextMenuEvent::Mouse, inside, box->mapToGlobal(inside));
@@ -705,7 +706,6 @@ private Q_SLOTS:
             form->takeRequest({120, true});
             menuLeftOpen = QApplication::activePopupWidget() != nullptr;
         });
-        poll->start(10);
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
 
         QVERIFY(menuShown);
@@ -728,32 +728,26 @@ private Q_SLOTS:
         QDialog *first = nullptr;
         bool secondOpened = false;
         bool secondLeftOpen = false;
-        // A timer's slot is not entered again while it runs: the second dialog has its own.
-        auto *watch = new QTimer(form.get());
-        connect(watch, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog == first || !dialog->isVisible())
-                return;
-            watch->stop();
-            secondOpened = true;
-            form->takeRequest({150, true});
-            secondLeftOpen = dialog->isVisible();
-            if (secondLeftOpen)
-                dialog->reject();
-        });
-        auto *poll = new QTimer(form.get());
-        connect(poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return;
-            poll->stop();
+        // A timer's slot is not entered again while it runs: the second dialog has a poll of
+        // its own, started once the first is there.
+        QTimer *watch = nullptr;
+        whenDialogShows(form.get(), [&](QDialog *dialog) {
             first = dialog;
             form->takeRequest({90, true});
-            watch->start(10);
+            watch = whenDialogShows(
+                    form.get(),
+                    [&](QDialog *second) {
+                        secondOpened = true;
+                        form->takeRequest({150, true});
+                        secondLeftOpen = second->isVisible();
+                        if (secondLeftOpen)
+                            second->reject();
+                    },
+                    [&](const QDialog *shown) { return shown == first; });
             QTest::keyClick(form.get(), Qt::Key_T);
         });
-        poll->start(10);
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(watch != nullptr);
         watch->stop();
 
         QVERIFY(!secondOpened);
