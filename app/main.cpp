@@ -136,15 +136,13 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
 
     Form1 form;
     // The file's settings with the command line's over them. A choice in the menu is written
-    // into the file's at once; the command line's stay out of the file.
+    // into the file at once, that key alone; the command line's stay out of the file.
     const QString settingsPath = DefaultSettingsPath();
-    CueSettings fileSettings = LoadCueSettings(settingsPath);
-    CueSettings settings = fileSettings;
+    CueSettings settings = LoadCueSettings(settingsPath);
     settings.apply(line.cues);
     form.setCueSettings(settings);
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
-        fileSettings.read(key, form.cueSettings().text(key));
-        SaveCueSettings(settingsPath, fileSettings);
+        SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
