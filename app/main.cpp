@@ -135,6 +135,11 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     }
 
     Form1 form;
+    // The close button and Ctrl+Q end the process at once: the socket goes first.
+    form.setEndProgram([&channel] {
+        channel.close();
+        std::_Exit(EXIT_SUCCESS);
+    });
     // The file's settings with the command line's over them. A choice in the menu is written
     // into the file at once, that key alone; the command line's stay out of the file.
     const QString settingsPath = DefaultSettingsPath();
