@@ -35,6 +35,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     if (IsXConnectionLostMessage(message)) {
         say(XConnectionLostText());
+        // The session may be ending with its server: later starts find no socket left.
+        InstanceChannel::removeSocketNow();
         // The toolkit would exit(1) too, but its exit handlers would still talk to the server.
         std::_Exit(EXIT_FAILURE);
     }
@@ -121,6 +123,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     if (!channelPath.isEmpty()) {
         switch (channel.listen(channelPath)) {
         case InstanceChannel::ListenResult::Listening:
+            channel.removeSocketAtAbruptEnd();
             break;
         case InstanceChannel::ListenResult::Taken:
             // Another start got there first.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 
@@ -183,6 +184,36 @@ bool answers(const QString &path)
     return connection == Connection::Connected || connection == Connection::Busy;
 }
 
+// Only the socket file made there goes: a file put in its place since, or another run's
+// socket, stays. Async-signal-safe.
+void removeIfSame(const char *path, dev_t device, ino_t inode)
+{
+    struct stat status = {};
+    if (::lstat(path, &status) == 0 && S_ISSOCK(status.st_mode) && status.st_dev == device
+        && status.st_ino == inode)
+        ::unlink(path);
+}
+
+// The socket an abrupt end removes. Written while disarmed, before the handlers go in.
+struct AbruptEndSocket
+{
+    char path[sizeof(sockaddr_un::sun_path)] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+AbruptEndSocket abruptEndSocket;
+volatile std::sig_atomic_t abruptEndArmed = 0;
+
+// Installed with SA_RESETHAND: once the socket is gone the signal ends the process as it would
+// have without the handler.
+extern "C" void endBySignal(int signal)
+{
+    const int savedErrno = errno;
+    InstanceChannel::removeSocketNow();
+    errno = savedErrno;
+    ::raise(signal);
+}
+
 QString errnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -300,15 +331,41 @@ void InstanceChannel::close()
         return;
     delete m_notifier;
     m_notifier = nullptr;
-    // Only the socket made here goes: a file put in its place since, or another run's socket,
-    // stays.
     const QByteArray name = QFile::encodeName(m_path);
-    struct stat status = {};
-    if (::lstat(name.constData(), &status) == 0 && S_ISSOCK(status.st_mode)
-        && status.st_dev == m_device && status.st_ino == m_inode)
-        ::unlink(name.constData());
+    if (abruptEndArmed != 0 && name == abruptEndSocket.path)
+        abruptEndArmed = 0;
+    removeIfSame(name.constData(), static_cast<dev_t>(m_device), static_cast<ino_t>(m_inode));
     ::close(m_listener);
     m_listener = -1;
+}
+
+void InstanceChannel::removeSocketAtAbruptEnd()
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_listener < 0 || static_cast<std::size_t>(name.size()) >= sizeof abruptEndSocket.path)
+        return;
+    abruptEndArmed = 0;
+    abruptEndSocket = {};
+    std::memcpy(abruptEndSocket.path, name.constData(), static_cast<std::size_t>(name.size()));
+    abruptEndSocket.device = static_cast<dev_t>(m_device);
+    abruptEndSocket.inode = static_cast<ino_t>(m_inode);
+    abruptEndArmed = 1;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction previous = {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = endBySignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void InstanceChannel::removeSocketNow()
+{
+    if (abruptEndArmed != 0)
+        removeIfSame(abruptEndSocket.path, abruptEndSocket.device, abruptEndSocket.inode);
 }
 
 InstanceChannel::SendResult InstanceChannel::send(const QString &path, QByteArrayView message,

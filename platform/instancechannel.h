@@ -52,6 +52,13 @@ public:
     // Stops listening and removes the socket file, where it is still the one this channel
     // made; safe to call more than once, and before the process ends at once.
     void close();
+    // From now on an end by SIGTERM, SIGHUP or SIGINT (a session that ends, a terminal that
+    // closes), or one that calls removeSocketNow, removes the socket as close() does; a
+    // signal the process ignores stays ignored. For the one channel a program listens on.
+    void removeSocketAtAbruptEnd();
+    // For an end that runs no more of the program (std::_Exit): removes the socket of
+    // removeSocketAtAbruptEnd, if any. Safe from any thread and from a signal handler.
+    static void removeSocketNow();
     // What went wrong in the last listen that failed.
     QString errorString() const { return m_error; }
     // Hands message (at most MaxMessageBytes) to the program listening at path and waits for

@@ -1,7 +1,8 @@
 #!/bin/bash
 # How the real program ends: the close button and Ctrl+Q end the process at once with status 0,
 # also while the alarm plays; a close by the window manager runs the unload steps and ends it
-# with 0. Each way removes the socket later starts find the window by.
+# with 0; a SIGTERM ends it by the signal. Each way removes the socket later starts find the
+# window by.
 #   mainwindow_close.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -61,6 +62,17 @@ else
     e2e_stop_program
 fi
 e2e_record_stop
+
+# The end of a session: a SIGTERM ends the program as before, by the signal, and the socket
+# goes too.
+e2e_start "$program"
+listens
+kill -TERM "$E2E_PROGRAM_PID"
+e2e_wait_until 15 e2e_gone || e2e_fail "SIGTERM ends the program"
+wait "$E2E_PROGRAM_PID"
+status=$?
+e2e_check "SIGTERM ends the program by the signal (status $status)" test "$status" = 143
+e2e_check "and its socket is gone ($socket)" test ! -e "$socket"
 
 # Only this run ends by itself and has its leaks checked. The sanitizer build records whole
 # stacks for it, through the system libraries, for the suppressions to match; that unwinder
