@@ -248,7 +248,7 @@ QByteArray xServer(QByteArrayView display)
     if (const qsizetype dot = number.indexOf('.'); dot >= 0)
         number = number.first(dot);
     bool isNumber = false;
-    const uint server = number.toUInt(&isNumber);
+    const uint serverNumber = number.toUInt(&isNumber);
     if (!isNumber || number.startsWith('+'))
         return display.toByteArray();
     // "unix/host:0" and "tcp/host:0" name the way to a host; a path is a socket's own.
@@ -262,7 +262,10 @@ QByteArray xServer(QByteArrayView display)
     // "unix:0" is the local server through its socket, as ":0" is.
     if (host == "unix")
         host = {};
-    return host.toByteArray().toLower() + ':' + QByteArray::number(server);
+    // Host names are read in any case; a path is not.
+    const QByteArray server
+            = host.startsWith('/') ? host.toByteArray() : host.toByteArray().toLower();
+    return server + ':' + QByteArray::number(serverNumber);
 }
 
 } // namespace

@@ -416,6 +416,9 @@ void TestInstanceChannel::name_data()
     // Over TCP, often forwarded from elsewhere: not taken for the local server.
     QTest::newRow("localhost") << QByteArray("localhost:10.0") << QByteArray()
                                << u"tidewell-x11-localhost_10"_s;
+    QTest::newRow("a socket's path keeps its case")
+            << QByteArray("/tmp/Launch/org.x:0") << QByteArray()
+            << u"tidewell-x11-_tmp_Launch_org_x_0"_s;
     QTest::newRow("not a display number")
             << QByteArray(":x.1") << QByteArray() << u"tidewell-x11-_x_1"_s;
     QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-0")
