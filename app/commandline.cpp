@@ -73,9 +73,15 @@ CommandLine ParseCommandLine(const QStringList &arguments)
 
     QStringList words
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
-    for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i)
-        if (looksLikeSignedNumber(words[i]))
+    // The word after an option that takes a value is that value, which the option's own
+    // check reads ("--repeat -5").
+    const QStringList valueOptions = CueOptionsWithValues();
+    for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
+        if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
+            ++i;
+        else if (looksLikeSignedNumber(words[i]))
             return unreadableDuration(words[i]);
+    }
     if (!parser.parse(words)) {
         QString error = parser.errorText();
         if (error.endsWith(u'.'))

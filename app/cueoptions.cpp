@@ -34,6 +34,11 @@ void AddCueOptions(QCommandLineParser &parser)
     });
 }
 
+QStringList CueOptionsWithValues()
+{
+    return {RepeatOption, WarnOption, SoundOption};
+}
+
 bool ReadCueOptions(const QCommandLineParser &parser, CueOverrides *overrides, QString *error)
 {
     if (parser.isSet(RepeatOption)) {

@@ -35,6 +35,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     if (IsXConnectionLostMessage(message)) {
         say(XConnectionLostText());
+        // The session may be ending with its server: later starts find no socket left.
+        InstanceChannel::removeSocketNow();
         // The toolkit would exit(1) too, but its exit handlers would still talk to the server.
         std::_Exit(EXIT_FAILURE);
     }
@@ -121,6 +123,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     if (!channelPath.isEmpty()) {
         switch (channel.listen(channelPath)) {
         case InstanceChannel::ListenResult::Listening:
+            channel.removeSocketAtAbruptEnd();
             break;
         case InstanceChannel::ListenResult::Taken:
             // Another start got there first.
@@ -135,16 +138,19 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     }
 
     Form1 form;
+    // The close button and Ctrl+Q end the process at once: the socket goes first.
+    form.setEndProgram([&channel] {
+        channel.close();
+        std::_Exit(EXIT_SUCCESS);
+    });
     // The file's settings with the command line's over them. A choice in the menu is written
-    // into the file's at once; the command line's stay out of the file.
+    // into the file at once, that key alone; the command line's stay out of the file.
     const QString settingsPath = DefaultSettingsPath();
-    CueSettings fileSettings = LoadCueSettings(settingsPath);
-    CueSettings settings = fileSettings;
+    CueSettings settings = LoadCueSettings(settingsPath);
     settings.apply(line.cues);
     form.setCueSettings(settings);
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
-        fileSettings.read(key, form.cueSettings().text(key));
-        SaveCueSettings(settingsPath, fileSettings);
+        SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);

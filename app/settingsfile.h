@@ -12,7 +12,11 @@ QString DefaultSettingsPath();
 // that cannot be read is said in one line on stderr naming its key, and is listed in *unread.
 CueSettings LoadCueSettings(const QString &path, QStringList *unread = nullptr);
 
-// Writes every cue setting into the file at path, keeping the other keys it holds. The file is
-// replaced at once: it is written beside under another name and renamed over the old one, so a
-// reader sees the old file or the new one, never a part. False, said on stderr, where that fails.
-bool SaveCueSettings(const QString &path, const CueSettings &settings);
+// Writes the values of keys (every cue setting by default) into the file at path, read again
+// now: each key's line is replaced or added, every other line stays as it is, so what another
+// window chose and a hand edit survive. The file is replaced at once: it is written beside
+// under another name, checked, and renamed over the old one (the target of a symbolic link,
+// with the old file's mode), so a reader sees the old file or the new one, never a part. False,
+// said in one line on stderr, where that fails; the old file stays then.
+bool SaveCueSettings(const QString &path, const CueSettings &settings,
+                     const QStringList &keys = CueSettings::keys());

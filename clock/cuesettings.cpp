@@ -52,10 +52,11 @@ std::optional<QList<qint32>> ReadWarnings(QStringView text)
         const std::optional<qint32> duration = ReadDuration(part);
         if (!duration || *duration <= 0)
             return std::nullopt;
-        if (!seconds.contains(*duration))
-            seconds.append(*duration);
+        seconds.append(*duration);
     }
+    // Repeats dropped after the sort: a look-up per part would make a long list quadratic.
     std::sort(seconds.begin(), seconds.end(), std::greater<>());
+    seconds.erase(std::unique(seconds.begin(), seconds.end()), seconds.end());
     return seconds;
 }
 

@@ -2,12 +2,25 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -17,8 +30,12 @@ constexpr qsizetype HeaderBytes = 4;
 constexpr char AnswerByte = '\x06';
 // Another start taking over the socket holds the lock for a few milliseconds at most.
 constexpr int LockWaitMs = 2000;
-// A live listener accepts at once; a left-behind socket file refuses at once.
-constexpr int ProbeTimeoutMs = 1000;
+// A start finding the queue full, or dropped to make room, tries again after this pause.
+constexpr int RetryPauseMs = 20;
+// Connections the system holds until the listener takes them.
+constexpr int ListenBacklog = 50;
+// Where no descriptor is left to take a connection with, the listener pauses this long.
+constexpr int AcceptPauseMs = 100;
 // Sockets live in a sockaddr_un path of about 108 bytes: names stay well inside.
 constexpr qsizetype MaxNameLength = 48;
 constexpr qsizetype DigestHexLength = 12;
@@ -31,11 +48,175 @@ QByteArray framed(QByteArrayView message)
     return frame;
 }
 
+// A descriptor closed when it goes out of scope, unless released.
+struct OwnedDescriptor
+{
+    explicit OwnedDescriptor(int descriptor)
+        : fd(descriptor)
+    {}
+    ~OwnedDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OwnedDescriptor(const OwnedDescriptor &) = delete;
+    OwnedDescriptor &operator=(const OwnedDescriptor &) = delete;
+    int release() { return std::exchange(fd, -1); }
+
+    int fd;
+};
+
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+bool addressOf(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || static_cast<std::size_t>(name.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return true;
+}
+
+enum class Connection {
+    Connected,
+    // No socket file, or one that no program listens on.
+    NoListener,
+    // The listener's queue is full: it is alive but has not taken the ones before.
+    Busy,
+    Failed,
+};
+
+// Connects a non-blocking socket at once; a unix socket never waits for its connect.
+Connection connectTo(int fd, const QString &path)
+{
+    sockaddr_un address;
+    if (!addressOf(path, &address))
+        return Connection::Failed;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return Connection::Connected;
+    switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case ECONNREFUSED:
+        return Connection::NoListener;
+    case EAGAIN:
+    case EINTR:
+        return Connection::Busy;
+    default:
+        return Connection::Failed;
+    }
+}
+
+// Whether fd became ready for events (or was closed) before the deadline.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd ready{fd, events, 0};
+    for (;;) {
+        const qint64 left = std::max<qint64>(deadline.remainingTime(), 0);
+        const int result = ::poll(&ready, 1, static_cast<int>(left));
+        if (result > 0)
+            return true;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+enum class Attempt { Delivered, Again, NoListener, NoAnswer };
+
+// One connection: the frame out, the answer back.
+Attempt deliverOnce(const QString &path, const QByteArray &frame, const QDeadlineTimer &deadline)
+{
+    OwnedDescriptor socket(newSocket());
+    if (socket.fd < 0)
+        return Attempt::NoAnswer;
+    switch (connectTo(socket.fd, path)) {
+    case Connection::Connected:
+        break;
+    case Connection::NoListener:
+        return Attempt::NoListener;
+    case Connection::Busy:
+        return Attempt::Again;
+    case Connection::Failed:
+        return Attempt::NoAnswer;
+    }
+    qsizetype sent = 0;
+    while (sent < frame.size()) {
+        if (!waitFor(socket.fd, POLLOUT, deadline))
+            return Attempt::NoAnswer;
+        const ssize_t written = ::send(socket.fd, frame.constData() + sent,
+                                       static_cast<std::size_t>(frame.size() - sent), MSG_NOSIGNAL);
+        if (written > 0)
+            sent += written;
+        else if (errno == EPIPE || errno == ECONNRESET)
+            // Dropped before the listener read it: to make room, or for being slow.
+            return Attempt::Again;
+        else if (errno != EAGAIN && errno != EINTR)
+            return Attempt::NoAnswer;
+    }
+    for (;;) {
+        if (!waitFor(socket.fd, POLLIN, deadline))
+            return Attempt::NoAnswer;
+        char answer = 0;
+        const ssize_t read = ::recv(socket.fd, &answer, 1, 0);
+        if (read == 1)
+            return answer == AnswerByte ? Attempt::Delivered : Attempt::NoAnswer;
+        // The listener answers each message it takes: closed without an answer, it was not
+        // taken.
+        if (read == 0 || errno == ECONNRESET)
+            return Attempt::Again;
+        if (errno != EAGAIN && errno != EINTR)
+            return Attempt::NoAnswer;
+    }
+}
+
+// Whether a live program listens at path: it takes the connection, or has a full queue.
 bool answers(const QString &path)
 {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    return probe.waitForConnected(ProbeTimeoutMs);
+    const OwnedDescriptor probe(newSocket());
+    if (probe.fd < 0)
+        return false;
+    const Connection connection = connectTo(probe.fd, path);
+    return connection == Connection::Connected || connection == Connection::Busy;
+}
+
+// Only the socket file made there goes: a file put in its place since, or another run's
+// socket, stays. Async-signal-safe.
+void removeIfSame(const char *path, dev_t device, ino_t inode)
+{
+    struct stat status = {};
+    if (::lstat(path, &status) == 0 && S_ISSOCK(status.st_mode) && status.st_dev == device
+        && status.st_ino == inode)
+        ::unlink(path);
+}
+
+// The socket an abrupt end removes. Written while disarmed, before the handlers go in.
+struct AbruptEndSocket
+{
+    char path[sizeof(sockaddr_un::sun_path)] = {};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+AbruptEndSocket abruptEndSocket;
+volatile std::sig_atomic_t abruptEndArmed = 0;
+
+// Installed with SA_RESETHAND: once the socket is gone the signal ends the process as it would
+// have without the handler.
+extern "C" void endBySignal(int signal)
+{
+    const int savedErrno = errno;
+    InstanceChannel::removeSocketNow();
+    errno = savedErrno;
+    ::raise(signal);
+}
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 QString sanitized(QByteArrayView text)
@@ -54,19 +235,53 @@ QString sanitized(QByteArrayView text)
     return name;
 }
 
+// DISPLAY as [protocol/][host]:number[.screen], reduced to what tells one server from another:
+// ":number" for the local server, "host:number" for another; the text as it is where it is not
+// of that form.
+QByteArray xServer(QByteArrayView display)
+{
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return display.toByteArray();
+    QByteArrayView host = display.first(colon);
+    QByteArrayView number = display.sliced(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0)
+        number = number.first(dot);
+    bool isNumber = false;
+    const uint serverNumber = number.toUInt(&isNumber);
+    if (!isNumber || number.startsWith('+'))
+        return display.toByteArray();
+    // "unix/host:0" and "tcp/host:0" name the way to a host; a path is a socket's own.
+    if (const qsizetype slash = host.indexOf('/'); slash > 0) {
+        const QByteArrayView protocol = host.first(slash);
+        if (protocol == "unix")
+            host = {};
+        else if (protocol == "tcp" || protocol == "inet" || protocol == "inet6")
+            host = host.sliced(slash + 1);
+    }
+    // "unix:0" is the local server through its socket, as ":0" is.
+    if (host == "unix")
+        host = {};
+    // Host names are read in any case; a path is not.
+    const QByteArray server
+            = host.startsWith('/') ? host.toByteArray() : host.toByteArray().toLower();
+    return server + ':' + QByteArray::number(serverNumber);
+}
+
 } // namespace
 
 InstanceChannel::InstanceChannel(QObject *parent)
     : QObject(parent)
-    , m_server(new QLocalServer(this))
-{
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::takeConnections);
-}
+{}
 
-InstanceChannel::~InstanceChannel() = default;
+InstanceChannel::~InstanceChannel()
+{
+    close();
+}
 
 InstanceChannel::ListenResult InstanceChannel::listen(const QString &path)
 {
+    close();
     // Under the lock no other start removes the socket between the probe and the listen.
     QLockFile lock(path + u".lock"_s);
     if (!lock.tryLock(LockWaitMs)) {
@@ -75,73 +290,169 @@ InstanceChannel::ListenResult InstanceChannel::listen(const QString &path)
     }
     if (answers(path))
         return ListenResult::Taken;
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
-        m_error = m_server->errorString();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status = {};
+    // A socket no one answers on is a crashed run's; anything else there is not ours to remove.
+    if (::lstat(name.constData(), &status) == 0) {
+        if (!S_ISSOCK(status.st_mode)) {
+            m_error = u"something that is not a socket is there, and stays"_s;
+            return ListenResult::Failed;
+        }
+        if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+            m_error = u"cannot remove the socket a crashed run left: "_s + errnoText();
+            return ListenResult::Failed;
+        }
+    }
+    sockaddr_un address;
+    if (!addressOf(path, &address)) {
+        m_error = u"the path is too long for a socket"_s;
         return ListenResult::Failed;
     }
+    OwnedDescriptor listener(newSocket());
+    if (listener.fd < 0
+        || ::bind(listener.fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        m_error = errnoText();
+        return ListenResult::Failed;
+    }
+    if (::listen(listener.fd, ListenBacklog) != 0 || ::stat(name.constData(), &status) != 0) {
+        m_error = errnoText();
+        ::unlink(name.constData());
+        return ListenResult::Failed;
+    }
+    m_path = path;
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
+    m_listener = listener.release();
+    m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceChannel::takeConnections);
     return ListenResult::Listening;
+}
+
+void InstanceChannel::close()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    const QByteArray name = QFile::encodeName(m_path);
+    if (abruptEndArmed != 0 && name == abruptEndSocket.path)
+        abruptEndArmed = 0;
+    removeIfSame(name.constData(), static_cast<dev_t>(m_device), static_cast<ino_t>(m_inode));
+    ::close(m_listener);
+    m_listener = -1;
+}
+
+void InstanceChannel::removeSocketAtAbruptEnd()
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_listener < 0 || static_cast<std::size_t>(name.size()) >= sizeof abruptEndSocket.path)
+        return;
+    abruptEndArmed = 0;
+    abruptEndSocket = {};
+    std::memcpy(abruptEndSocket.path, name.constData(), static_cast<std::size_t>(name.size()));
+    abruptEndSocket.device = static_cast<dev_t>(m_device);
+    abruptEndSocket.inode = static_cast<ino_t>(m_inode);
+    abruptEndArmed = 1;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction previous = {};
+        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = endBySignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void InstanceChannel::removeSocketNow()
+{
+    if (abruptEndArmed != 0)
+        removeIfSame(abruptEndSocket.path, abruptEndSocket.device, abruptEndSocket.inode);
 }
 
 InstanceChannel::SendResult InstanceChannel::send(const QString &path, QByteArrayView message,
                                                   int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(deadline.remainingTime())) {
-        const QLocalSocket::LocalSocketError error = socket.error();
-        if (error == QLocalSocket::ServerNotFoundError
-            || error == QLocalSocket::ConnectionRefusedError)
-            return SendResult::NoListener;
+    // The listener drops it: there is no point in trying.
+    if (message.size() > MaxMessageBytes)
         return SendResult::NoAnswer;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray frame = framed(message);
+    for (;;) {
+        switch (deliverOnce(path, frame, deadline)) {
+        case Attempt::Delivered:
+            return SendResult::Delivered;
+        case Attempt::NoListener:
+            return SendResult::NoListener;
+        case Attempt::NoAnswer:
+            return SendResult::NoAnswer;
+        case Attempt::Again:
+            break;
+        }
+        if (deadline.hasExpired())
+            return SendResult::NoAnswer;
+        ::poll(nullptr, 0,
+               static_cast<int>(std::min<qint64>(RetryPauseMs, deadline.remainingTime())));
     }
-    socket.write(framed(message));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(deadline.remainingTime()))
-            return SendResult::NoAnswer;
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(deadline.remainingTime()))
-            return SendResult::NoAnswer;
-    char answer = 0;
-    socket.getChar(&answer);
-    return answer == AnswerByte ? SendResult::Delivered : SendResult::NoAnswer;
 }
 
 void InstanceChannel::takeConnections()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (m_connections >= MaxConnections) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN) {
+                // Out of descriptors: the queue waits rather than wake this loop again at once.
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(AcceptPauseMs, m_notifier,
+                                   [notifier = m_notifier] { notifier->setEnabled(true); });
+            }
+            return;
+        }
+        auto *socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
             continue;
         }
-        ++m_connections;
+        // A silent client makes way for the next start: the oldest waiting one goes.
+        if (m_waiting.size() >= MaxConnections)
+            drop(m_waiting.first());
+        m_waiting.append(socket);
         // A client that floods is not buffered beyond one message.
         socket->setReadBufferSize(HeaderBytes + MaxMessageBytes);
-        connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_waiting.removeOne(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         // The socket is the timer's context: a socket that went first takes the timer along.
-        QTimer::singleShot(ReceiveTimeoutMs, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
+        QTimer::singleShot(ReceiveTimeoutMs, socket, [this, socket] {
+            if (m_waiting.contains(socket))
+                drop(socket);
         });
         // Bytes may have come with the connection.
         readFrom(socket);
     }
 }
 
+void InstanceChannel::drop(QLocalSocket *socket)
+{
+    m_waiting.removeOne(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void InstanceChannel::readFrom(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() < HeaderBytes)
+    if (!m_waiting.contains(socket) || socket->bytesAvailable() < HeaderBytes)
         return;
     char header[HeaderBytes];
     socket->peek(header, HeaderBytes);
     const quint32 size = qFromBigEndian<quint32>(header);
     if (size > MaxMessageBytes) {
-        socket->abort();
-        socket->deleteLater();
+        drop(socket);
         return;
     }
     if (socket->bytesAvailable() < HeaderBytes + static_cast<qint64>(size))
@@ -149,6 +460,7 @@ void InstanceChannel::readFrom(QLocalSocket *socket)
     socket->skip(HeaderBytes);
     const QByteArray message = socket->read(size);
     // One message a connection: whatever follows is not read.
+    m_waiting.removeOne(socket);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     Q_EMIT received(message);
     socket->putChar(AnswerByte);
@@ -157,14 +469,8 @@ void InstanceChannel::readFrom(QLocalSocket *socket)
 
 QString InstanceChannelName(QByteArrayView display, QByteArrayView waylandDisplay)
 {
-    if (!display.isEmpty()) {
-        // ":0.1" and ":0" are one server.
-        const qsizetype colon = display.lastIndexOf(':');
-        const qsizetype dot = display.lastIndexOf('.');
-        if (colon >= 0 && dot > colon)
-            display = display.first(dot);
-        return u"tidewell-x11-"_s + sanitized(display);
-    }
+    if (!display.isEmpty())
+        return u"tidewell-x11-"_s + sanitized(xServer(display));
     if (!waylandDisplay.isEmpty())
         return u"tidewell-wayland-"_s + sanitized(waylandDisplay);
     return {};

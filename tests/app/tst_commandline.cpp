@@ -209,6 +209,19 @@ void TestCommandLine::cueOptions_data()
     QTest::newRow("repeat in words")
             << QStringList{u"--repeat"_s, u"five"_s}
             << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"five\""_s;
+    QTest::newRow("repeat with a sign")
+            << QStringList{u"--repeat"_s, u"-5"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"-5\""_s;
+    QTest::newRow("repeat with a sign, after an equals sign")
+            << QStringList{u"--repeat=-5"_s}
+            << u"tidewell: --repeat takes whole minutes from 0 to 1440, not \"-5\""_s;
+    QTest::newRow("a warning with a sign") << QStringList{u"--warn"_s, u"-5m"_s}
+                                           << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("a sound file named like a number")
+            << QStringList{u"--sound"_s, u"-5"_s, u"10m"_s} << u"alarm/sound=-5"_s;
+    QTest::newRow("a signed duration after the options")
+            << QStringList{u"--repeat"_s, u"5"_s, u"-5"_s}
+            << u"tidewell: cannot read the duration \"-5\""_s;
     QTest::newRow("a zero warning") << QStringList{u"--warn"_s, u"5m,0s"_s}
                                     << u"tidewell: --warn takes durations above zero"_s;
     QTest::newRow("an unreadable warning") << QStringList{u"--warn"_s, u"5 min"_s}

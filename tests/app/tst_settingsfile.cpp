@@ -3,9 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +34,34 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What run writes on stderr.
+QByteArray stderrOf(const std::function<void()> &run)
+{
+    std::fflush(stderr);
+    FILE *capture = std::tmpfile();
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    QFile file;
+    std::rewind(capture);
+    file.open(capture, QIODevice::ReadOnly);
+    const QByteArray said = file.readAll();
+    file.close();
+    std::fclose(capture);
+    return said;
+}
+
+constexpr int NoFile = -1;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 } // namespace
 
 class TestSettingsFile : public QObject
@@ -37,6 +75,16 @@ private Q_SLOTS:
     void load();
     void saveKeepsOtherKeysAndReplacesAtOnce();
     void saveFailureKeepsTheOldFile();
+    void saveChangesOnlyItsLine_data();
+    void saveChangesOnlyItsLine();
+    void twoWindowsKeepEachOthersChoice();
+    void valueReadsBack_data();
+    void valueReadsBack();
+    void saveKeepsTheMode_data();
+    void saveKeepsTheMode();
+    void saveWritesThroughASymbolicLink();
+    void saveOverGarbageSaysNothing();
+    void saveOnAFullFileSystemKeepsTheOldFile();
 
 private:
     QString path() const { return m_dir.path() + u"/tidewell/tidewell.conf"_s; }
@@ -145,6 +193,208 @@ void TestSettingsFile::saveFailureKeepsTheOldFile()
     QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
              QStringList{u"tidewell.conf"_s});
     QCOMPARE(readFile(path()), before);
+}
+
+void TestSettingsFile::saveChangesOnlyItsLine_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    // Each row sets alarm/flash to true.
+    QTest::newRow("no file") << QByteArray() << QByteArray("[alarm]\nflash=true\n");
+    QTest::newRow("replaced where it is, comments and spacing kept")
+            << QByteArray("; mine\n[alarm]\nrepeat = 5\n  flash = false  \n\n[cues]\nwarn=1m\n")
+            << QByteArray("; mine\n[alarm]\nrepeat = 5\nflash=true\n\n[cues]\nwarn=1m\n");
+    QTest::newRow("added after the group's last line")
+            << QByteArray("[alarm]\nrepeat=5\n\n[cues]\nwarn=1m\n")
+            << QByteArray("[alarm]\nrepeat=5\nflash=true\n\n[cues]\nwarn=1m\n");
+    QTest::newRow("added to an empty group")
+            << QByteArray("[alarm]\n[cues]\nwarn=1m\n")
+            << QByteArray("[alarm]\nflash=true\n[cues]\nwarn=1m\n");
+    QTest::newRow("the group added at the end")
+            << QByteArray("[cues]\nwarn=1m")
+            << QByteArray("[cues]\nwarn=1m\n\n[alarm]\nflash=true\n");
+    QTest::newRow("a repeat of the key dropped")
+            << QByteArray("[alarm]\nflash=false\n[cues]\nwarn=1m\n[alarm]\nflash=false\nx=1\n")
+            << QByteArray("[alarm]\nflash=true\n[cues]\nwarn=1m\n[alarm]\nx=1\n");
+    QTest::newRow("a value over two lines")
+            << QByteArray("[alarm]\nflash=\"fa\\\nlse\"\nrepeat=5\n")
+            << QByteArray("[alarm]\nflash=true\nrepeat=5\n");
+    QTest::newRow("Windows line ends")
+            << QByteArray("[alarm]\r\nrepeat=5\r\n\r\n[cues]\r\nwarn=1m\r\n")
+            << QByteArray("[alarm]\r\nrepeat=5\r\nflash=true\r\n\r\n[cues]\r\nwarn=1m\r\n");
+    QTest::newRow("another group's key of that name")
+            << QByteArray("[window]\nflash=false\n")
+            << QByteArray("[window]\nflash=false\n\n[alarm]\nflash=true\n");
+    const QByteArray garbage("\x00\xff\xfe garbage [[[ = \n\n=\n", 22);
+    QTest::newRow("garbage") << garbage << garbage + "\n[alarm]\nflash=true\n";
+}
+
+// A hand edit stays as it was written but for the one line.
+void TestSettingsFile::saveChangesOnlyItsLine()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    if (!before.isEmpty())
+        writeFile(path(), before);
+    CueSettings settings;
+    settings.flash = true;
+    settings.repeatMinutes = 7;
+    QVERIFY(SaveCueSettings(path(), settings, {QString::fromUtf16(FlashKey)}));
+    QCOMPARE(readFile(path()), after);
+    QCOMPARE(LoadCueSettings(path()).flash, true);
+}
+
+// Each window saves the key its menu changed over what the file holds by then.
+void TestSettingsFile::twoWindowsKeepEachOthersChoice()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(SaveCueSettings(path(), CueSettings()));
+    CueSettings first = LoadCueSettings(path());
+    CueSettings second = LoadCueSettings(path());
+    first.flash = true;
+    QVERIFY(SaveCueSettings(path(), first, {QString::fromUtf16(FlashKey)}));
+    second.repeatMinutes = 5;
+    QVERIFY(SaveCueSettings(path(), second, {QString::fromUtf16(RepeatKey)}));
+    const CueSettings read = LoadCueSettings(path());
+    QCOMPARE(read.flash, true);
+    QCOMPARE(read.repeatMinutes, 5);
+}
+
+void TestSettingsFile::valueReadsBack_data()
+{
+    QTest::addColumn<QString>("sound");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain") << u"/usr/share/sounds/bell.wav"_s;
+    QTest::newRow("spaces inside and at the ends") << u"  /a b/c.wav "_s;
+    QTest::newRow("list and comment marks") << u"/a,b;c=d#e.wav"_s;
+    QTest::newRow("quotes and backslashes") << u"/a\"b\\c\\\"\\.wav"_s;
+    QTest::newRow("a type name") << u"@String(x)"_s;
+    QTest::newRow("at signs") << u"@@x@"_s;
+    QTest::newRow("control characters before hex digits") << u"/a\tb\nc\x01"
+                                                             "fe\x7f"
+                                                             "0"_s;
+    QTest::newRow("beyond ASCII") << u"/音/時間 é \U0001F514.wav"_s;
+}
+
+void TestSettingsFile::valueReadsBack()
+{
+    QFETCH(QString, sound);
+
+    QDir(m_dir.path()).removeRecursively();
+    CueSettings settings;
+    settings.soundPath = sound;
+    QVERIFY(SaveCueSettings(path(), settings, {QString::fromUtf16(SoundKey)}));
+    QCOMPARE(LoadCueSettings(path()).soundPath, sound);
+    QCOMPARE(QSettings(path(), QSettings::IniFormat).value(u"alarm/sound"_s).toString(), sound);
+}
+
+void TestSettingsFile::saveKeepsTheMode_data()
+{
+    QTest::addColumn<int>("mode");
+
+    // No file yet: made as the user's mask says.
+    QTest::newRow("new, mask 022") << NoFile;
+    QTest::newRow("0644") << 0644;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0664") << 0664;
+}
+
+void TestSettingsFile::saveKeepsTheMode()
+{
+    QFETCH(int, mode);
+
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    if (mode != NoFile) {
+        writeFile(path(), "[alarm]\nflash=false\n");
+        QCOMPARE(::chmod(QFile::encodeName(path()).constData(), static_cast<mode_t>(mode)), 0);
+    }
+    const mode_t mask = ::umask(022);
+    const auto restore = qScopeGuard([mask] { ::umask(mask); });
+    CueSettings settings;
+    settings.flash = true;
+    QVERIFY(SaveCueSettings(path(), settings));
+    QCOMPARE(LoadCueSettings(path()).flash, true);
+    QCOMPARE(modeOf(path()), static_cast<mode_t>(mode != NoFile ? mode : 0644));
+}
+
+void TestSettingsFile::saveWritesThroughASymbolicLink()
+{
+    QDir(m_dir.path()).removeRecursively();
+    // Kept elsewhere, as a dotfiles folder keeps it; linked by a relative name.
+    const QString target = m_dir.path() + u"/dotfiles/tidewell.conf"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    writeFile(target, "[window]\nx=3\n");
+    QVERIFY(QFile::link(u"../dotfiles/tidewell.conf"_s, path()));
+    CueSettings settings;
+    settings.flash = true;
+    QVERIFY(SaveCueSettings(path(), settings, {QString::fromUtf16(FlashKey)}));
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(readFile(target), QByteArray("[window]\nx=3\n\n[alarm]\nflash=true\n"));
+    QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::System),
+             QStringList{u"tidewell.conf"_s});
+}
+
+// A file of garbage gets the keys chosen, and the toolkit has nothing to say about the rest.
+void TestSettingsFile::saveOverGarbageSaysNothing()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    writeFile(path(), QByteArray("\x00\xff\xfe garbage [[[ = \n\n=\n[]\n=x\n[a\n b=\n", 36));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    CueSettings settings;
+    settings.flash = true;
+    settings.warnSeconds = {60};
+    bool saved = false;
+    QCOMPARE(stderrOf([&] { saved = SaveCueSettings(path(), settings); }), QByteArray());
+    QVERIFY(saved);
+    QCOMPARE(LoadCueSettings(path()), settings);
+}
+
+// The file system has 4 KiB left and the file takes more: the write fails part way, the old
+// file stays whole, nothing is left beside it, and one line says so.
+void TestSettingsFile::saveOnAFullFileSystemKeepsTheOldFile()
+{
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    const QByteArray where = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=16k") != 0)
+        QSKIP(qPrintable(u"cannot mount a small tmpfs here ("_s
+                         + QString::fromLocal8Bit(std::strerror(errno))
+                         + u"); the full file system goes untested"_s));
+    const auto unmount = qScopeGuard([&where] { ::umount2(where.constData(), MNT_DETACH); });
+    const QString file = mountPoint.path() + u"/tidewell/tidewell.conf"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const QByteArray before = "[alarm]\nflash=false\n[notes]\ntext=" + QByteArray(5000, 'n') + '\n';
+    writeFile(file, before);
+    // Filled to the last byte, then 4 KiB given back.
+    constexpr qint64 LeftBytes = 4096;
+    QFile filler(mountPoint.path() + u"/filler"_s);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(LeftBytes, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    QVERIFY(filler.resize(filler.size() - LeftBytes));
+    filler.close();
+
+    CueSettings settings;
+    settings.flash = true;
+    bool saved = true;
+    const QByteArray said = stderrOf([&] { saved = SaveCueSettings(file, settings); });
+    QVERIFY(!saved);
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"tidewell.conf"_s});
+    QVERIFY2(said.startsWith("tidewell: cannot write the settings file " + QFile::encodeName(file))
+                     && said.count('\n') == 1 && said.endsWith('\n'),
+             said.constData());
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

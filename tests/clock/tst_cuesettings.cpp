@@ -12,6 +12,7 @@ private Q_SLOTS:
     void read_data();
     void read();
     void textReadsBack();
+    void everySecondOfADay();
     void overridesWin();
 };
 
@@ -49,6 +50,10 @@ void TestCueSettings::read_data()
     // Sorted from the largest, repeats dropped, every duration form.
     row(WarnKey, u"30s, 1:30:00,5m,30s"_s, u"1h30m,5m,30s"_s);
     row(WarnKey, u"90s,45:00"_s, u"45m,1m30s"_s);
+    // One duration in three forms, apart from each other.
+    row(WarnKey, u"60s,2m,1:00,10s,1m"_s, u"2m,1m,10s"_s);
+    row(WarnKey, u"1s,1s,1s"_s, u"1s"_s);
+    row(WarnKey, u"5m,5m,0s"_s, QString());
     row(WarnKey, QString(), QString());
     row(WarnKey, u"5m,,1m"_s, QString());
     row(WarnKey, u"0s"_s, QString());
@@ -80,6 +85,21 @@ void TestCueSettings::read()
         QCOMPARE(settings.text(key), expected);
     else
         QCOMPARE(settings, before);
+}
+
+// The longest list there can be, each second twice, in no order: read whole and in order.
+void TestCueSettings::everySecondOfADay()
+{
+    constexpr qint32 DaySeconds = 24 * 3600;
+    QStringList parts;
+    for (qint32 s = 1; s < DaySeconds; ++s)
+        parts << QString::number(s * 7919 % DaySeconds) + u's';
+    parts += parts;
+    const std::optional<QList<qint32>> read = ReadWarnings(parts.join(u','));
+    QVERIFY(read.has_value());
+    QCOMPARE(read->size(), DaySeconds - 1);
+    for (qsizetype i = 0; i < read->size(); ++i)
+        QCOMPARE(read->at(i), DaySeconds - 1 - static_cast<qint32>(i));
 }
 
 void TestCueSettings::textReadsBack()

@@ -2,8 +2,9 @@
 # The command line of the real program and its one window per display: help, the version and
 # bad durations need no window; "1m --start" counts at once; later starts hand their duration
 # to the running window (or just bring it to the front) and end with status 0, leaving one
-# window; --new-window opens another; a socket left by a killed run is taken over; a listener
-# that never answers is given up on.
+# window, whatever form DISPLAY gives the server in; --new-window opens another; a socket left
+# by a killed run is taken over, a file that is not a socket never; a listener that never
+# answers is given up on.
 #   mainwindow_cmdline.sh PROGRAM HUNGSOCKET
 set -u
 # shellcheck source=lib.sh
@@ -165,7 +166,32 @@ expect 15 'stopped 00:45:00' "a start after it opens a window with 45:00"
 run "a later start with 1m" 0 1m
 expect 10 'stopped 00:01:00' "which takes over the socket: a later 1m reaches it"
 e2e_check "one window ($(windows))" windows_are 1
-e2e_stop_program
+
+# --- one X server, whatever form DISPLAY takes ------------------------------------------------------
+number=${DISPLAY#*:}
+number=${number%.*}
+for form in "unix:$number 2m 00:02:00" ":$number.0 45:00 00:45:00" "unix/:$number 1m 00:01:00"; do
+    read -r display duration shows_then <<<"$form"
+    timeout 30 env DISPLAY="$display" "$program" "$duration" >"$out" 2>"$err"
+    status=$?
+    e2e_check "a start on DISPLAY=$display with $duration ends with status 0 (status $status)" \
+        test "$status" = 0
+    expect 10 "stopped $shows_then" "the running window took it"
+    e2e_check "one window ($(windows))" windows_are 1
+done
+
+# --- what is not a socket stays --------------------------------------------------------------------
+e2e_click_button 1
+e2e_wait_until 10 e2e_gone || e2e_abort "the close button did not end the program"
+printf 'notes\n' >"$socket"
+e2e_start "$program" 45:00
+e2e_check "a file at the socket's path: the window says it cannot listen there" \
+    grep -q "^tidewell: cannot listen at $socket " "$E2E_SCRATCH/program.log"
+e2e_check "and the file stays" grep -qx notes "$socket"
+e2e_click_button 1
+e2e_wait_until 10 e2e_gone || e2e_abort "the close button did not end the program"
+e2e_check "also once the window has gone" grep -qx notes "$socket"
+rm -f "$socket"
 
 # --- a listener that never answers ----------------------------------------------------------------
 e2e_spawn "$hungsocket" "$socket" 60

@@ -1,7 +1,8 @@
 #!/bin/bash
 # What the real program says about its display: a display that does not open, or a server that
 # goes away while it runs, is one line of the program's own and status 1 (not the toolkit's
-# abort with advice to reinstall), and a normal run prints nothing at all.
+# abort with advice to reinstall; the window's socket goes with it), and a normal run prints
+# nothing at all.
 #   mainwindow_display.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -69,6 +70,8 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 e2e_wait_until 10 wm_ready || e2e_abort "openbox did not start on the second display"
 
 e2e_start "$program"
+socket=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name "tidewell-x11-_${DISPLAY#:}" | head -n 1)
+e2e_check "the window on the second display listens ($socket)" test -n "$socket"
 e2e_set_preset 01 00
 time_box() { e2e_shot "$E2E_SCRATCH/time.ppm" "$E2E_TIME_BOX" && md5sum <"$E2E_SCRATCH/time.ppm"; }
 before=$(time_box)
@@ -84,6 +87,7 @@ if e2e_wait_until 15 e2e_gone; then
     e2e_check "losing the server ends the program with status 1 (status $status)" \
         test "$status" = 1
     says "tidewell: lost the connection to display \"$DISPLAY\"" "losing the server"
+    e2e_check "and its socket is gone" test ! -e "$socket"
 else
     e2e_fail "losing the server ends the program (still running after 15 s)"
 fi

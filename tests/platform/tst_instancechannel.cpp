@@ -1,12 +1,19 @@
 #include "instancechannel.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -25,11 +32,14 @@ using ListenResult = InstanceChannel::ListenResult;
 // Far more than any answer takes on a loaded machine; a wait ends as soon as it is met.
 constexpr int WaitMs = 15000;
 
-// What send gives, called from another thread while this one runs the listener's event loop.
-std::optional<SendResult> sendFromThread(const QString &path, const QByteArray &message)
+// What send gives, called from a thread of no toolkit's (as a start calls it before it has an
+// application object) while this one runs the listener's event loop.
+std::optional<SendResult> sendFromThread(const QString &path, const QByteArray &message,
+                                         int timeoutMs = InstanceChannel::SendTimeoutMs)
 {
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = static_cast<int>(InstanceChannel::send(path, message)); });
+    std::thread sender(
+            [&] { result = static_cast<int>(InstanceChannel::send(path, message, timeoutMs)); });
     const bool done = QTest::qWaitFor([&] { return result.load() >= 0; }, WaitMs);
     sender.join();
     if (!done)
@@ -44,19 +54,57 @@ QByteArray frame(quint32 size, const QByteArray &bytes)
     return header + bytes;
 }
 
+sockaddr_un addressOf(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    return address;
+}
+
 // A socket file as a crashed run leaves it: bound, never listened on, never removed.
 bool leaveStaleSocket(const QString &path)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = path.toLocal8Bit();
-    std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    const sockaddr_un address = addressOf(path);
+    const bool bound
+            = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
     ::close(fd);
     return bound;
+}
+
+// A listener that never takes a connection, its queue filled: the descriptors to close.
+std::vector<int> fullListener(const QString &path)
+{
+    std::vector<int> descriptors{::socket(AF_UNIX, SOCK_STREAM, 0)};
+    const sockaddr_un address = addressOf(path);
+    if (::bind(descriptors[0], reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::listen(descriptors[0], 0) != 0)
+        return descriptors;
+    // The queue holds one more than its length; far fewer than this bound.
+    constexpr int MaxQueued = 1000;
+    for (int i = 0; i < MaxQueued; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        descriptors.push_back(client);
+        if (::connect(client, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            break;
+    }
+    return descriptors;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isSocket(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
 } // namespace
@@ -66,7 +114,14 @@ class TestInstanceChannel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_dir.isValid()); }
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        // Each case starts from an empty folder.
+        for (const QString &name :
+             QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY(QFile::remove(m_dir.filePath(name)));
+    }
 
     void delivers_data();
     void delivers();
@@ -76,7 +131,13 @@ private Q_SLOTS:
     void foreignClientsIgnored_data();
     void foreignClientsIgnored();
     void silentClientsDoNotDelay();
-    void connectionsBeyondLimitClosed();
+    void silentClientsDoNotLockOut();
+    void oldestConnectionMakesWay();
+    void fullQueueWaitedForSilently();
+    void listenLeavesWhatIsNotASocket_data();
+    void listenLeavesWhatIsNotASocket();
+    void endRemovesOnlyItsSocket_data();
+    void endRemovesOnlyItsSocket();
     void name_data();
     void name();
     void sharedDisplay_data();
@@ -209,7 +270,26 @@ void TestInstanceChannel::silentClientsDoNotDelay()
     QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
 }
 
-void TestInstanceChannel::connectionsBeyondLimitClosed()
+// As many silent clients as may wait, and a start still gets through, without waiting for
+// them to time out.
+void TestInstanceChannel::silentClientsDoNotLockOut()
+{
+    InstanceChannel channel;
+    QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
+    QSignalSpy received(&channel, &InstanceChannel::received);
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < InstanceChannel::MaxConnections; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(path("s"));
+        QVERIFY(silent.back()->waitForConnected(WaitMs));
+        QTest::qWait(0);
+    }
+    QCOMPARE(sendFromThread(path("s"), "ours"), SendResult::Delivered);
+    QCOMPARE(received.size(), 1);
+}
+
+// Beyond the limit the oldest waiting connection is closed, not the newest.
+void TestInstanceChannel::oldestConnectionMakesWay()
 {
     InstanceChannel channel;
     QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
@@ -221,13 +301,96 @@ void TestInstanceChannel::connectionsBeyondLimitClosed()
         // Each is taken before the next comes.
         QTest::qWait(0);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(clients.back()->state(), QLocalSocket::UnconnectedState,
+    QTRY_COMPARE_WITH_TIMEOUT(clients.front()->state(), QLocalSocket::UnconnectedState,
                               InstanceChannel::ReceiveTimeoutMs / 2);
-    for (int i = 0; i < InstanceChannel::MaxConnections; ++i)
-        QCOMPARE(clients[static_cast<std::size_t>(i)]->state(), QLocalSocket::ConnectedState);
-    // Once they have had their time a message gets through again.
-    QTRY_COMPARE_WITH_TIMEOUT(clients.front()->state(), QLocalSocket::UnconnectedState, WaitMs);
+    for (std::size_t i = 1; i < clients.size(); ++i)
+        QCOMPARE(clients[i]->state(), QLocalSocket::ConnectedState);
+    // Once they have had their time they are closed too.
+    QTRY_COMPARE_WITH_TIMEOUT(clients.back()->state(), QLocalSocket::UnconnectedState, WaitMs);
     QCOMPARE(sendFromThread(path("s"), "ours"), SendResult::Delivered);
+}
+
+// A listener whose queue is full is tried again until the time is up, and the toolkit says
+// nothing on the way.
+void TestInstanceChannel::fullQueueWaitedForSilently()
+{
+    const std::vector<int> descriptors = fullListener(path("s"));
+    const auto closeAll = qScopeGuard([&descriptors] {
+        for (const int fd : descriptors)
+            ::close(fd);
+    });
+    QVERIFY(descriptors.size() > 2);
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    constexpr int ShortTimeoutMs = 300;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(sendFromThread(path("s"), "ours", ShortTimeoutMs), SendResult::NoAnswer);
+    QVERIFY2(clock.elapsed() >= ShortTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestInstanceChannel::listenLeavesWhatIsNotASocket_data()
+{
+    QTest::addColumn<bool>("link");
+
+    QTest::newRow("a file") << false;
+    QTest::newRow("a symbolic link to a left-behind socket") << true;
+}
+
+void TestInstanceChannel::listenLeavesWhatIsNotASocket()
+{
+    QFETCH(bool, link);
+
+    const QString at = path(link ? "link" : "file");
+    if (link) {
+        QVERIFY(leaveStaleSocket(path("stale")));
+        QVERIFY(QFile::link(path("stale"), at));
+    } else {
+        QFile file(at);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+    }
+    InstanceChannel channel;
+    QCOMPARE(channel.listen(at), ListenResult::Failed);
+    QVERIFY(!channel.errorString().isEmpty());
+    QCOMPARE(QFileInfo(at).isSymLink(), link);
+    if (link)
+        QVERIFY(isSocket(path("stale")));
+    else
+        QCOMPARE(readFile(at), QByteArray("notes"));
+}
+
+void TestInstanceChannel::endRemovesOnlyItsSocket_data()
+{
+    QTest::addColumn<QString>("replacement");
+
+    QTest::newRow("its socket") << QString();
+    QTest::newRow("a file put in its place") << u"file"_s;
+    QTest::newRow("another run's socket in its place") << u"socket"_s;
+}
+
+void TestInstanceChannel::endRemovesOnlyItsSocket()
+{
+    QFETCH(QString, replacement);
+
+    {
+        InstanceChannel channel;
+        QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
+        QVERIFY(isSocket(path("s")));
+        if (!replacement.isEmpty())
+            QVERIFY(QFile::remove(path("s")));
+        if (replacement == u"file") {
+            QFile file(path("s"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("notes");
+        } else if (replacement == u"socket") {
+            QVERIFY(leaveStaleSocket(path("s")));
+        }
+    }
+    QCOMPARE(QFileInfo::exists(path("s")), !replacement.isEmpty());
+    if (replacement == u"file")
+        QCOMPARE(readFile(path("s")), QByteArray("notes"));
+    if (replacement == u"socket")
+        QVERIFY(isSocket(path("s")));
 }
 
 void TestInstanceChannel::name_data()
@@ -242,6 +405,22 @@ void TestInstanceChannel::name_data()
             << QByteArray("host.example:10.0") << QByteArray() << u"tidewell-x11-host_example_10"_s;
     QTest::newRow("X display without screen, host with dot")
             << QByteArray("host.example:10") << QByteArray() << u"tidewell-x11-host_example_10"_s;
+    // Every form of the local server, one name.
+    for (const char *local : {":0.0", "unix:0", "unix:0.0", "unix/:0", ":00"})
+        QTest::addRow("local server as %s", local)
+                << QByteArray(local) << QByteArray() << u"tidewell-x11-_0"_s;
+    QTest::newRow("a protocol before the host") << QByteArray("tcp/host.example:10") << QByteArray()
+                                                << u"tidewell-x11-host_example_10"_s;
+    QTest::newRow("a host in capitals")
+            << QByteArray("Host.Example:10.1") << QByteArray() << u"tidewell-x11-host_example_10"_s;
+    // Over TCP, often forwarded from elsewhere: not taken for the local server.
+    QTest::newRow("localhost") << QByteArray("localhost:10.0") << QByteArray()
+                               << u"tidewell-x11-localhost_10"_s;
+    QTest::newRow("a socket's path keeps its case")
+            << QByteArray("/tmp/Launch/org.x:0") << QByteArray()
+            << u"tidewell-x11-_tmp_Launch_org_x_0"_s;
+    QTest::newRow("not a display number")
+            << QByteArray(":x.1") << QByteArray() << u"tidewell-x11-_x_1"_s;
     QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-0")
                              << u"tidewell-wayland-wayland-0"_s;
     QTest::newRow("X wins over Wayland")
