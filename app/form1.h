@@ -2,8 +2,6 @@
 
 #include "autosizelabel.h"
 #include "pausedcaption.h"
-#include "persistentimage.h"
-#include "textoutlines.h"
 #include "timerrequest.h"
 
 #include <clockview.h>
@@ -12,6 +10,8 @@
 #include <cuestate.h>
 #include <displayawakerule.h>
 #include <fontlookup.h>
+#include <persistentimage.h>
+#include <textoutlines.h>
 
 #include <QPointer>
 #include <QScreen>
