@@ -81,6 +81,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_awake([this](bool awake) {
         KeepDisplayAwake(awake, static_cast<quint32>(effectiveWinId()));
     })
+    , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -533,30 +534,27 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
 
 void Form1::setTimeClicked()
 {
-    // A dialog closed by a request is not gone until its loop has ended: a press that comes
-    // between would open a second one, which would take the request and be left open by the
-    // next.
-    if (m_form2)
+    // A dialog closed by a request is not gone until its close has been carried out: a press
+    // that comes between would open a second one, which would take the request and be left open
+    // by the next.
+    if (m_requests.dialogOpen())
         return;
     sGraphicsButton *setTimeButton = button(4);
     setTimeButton->Release();
-    Form2 form2(m_clock, *setTimeButton, this);
-    m_form2 = &form2;
+    auto *form2 = new Form2(m_clock, *setTimeButton, this);
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
-    form2.Text1()->setText(texts.hours);
-    form2.Text2()->setText(texts.minutes);
+    form2->Text1()->setText(texts.hours);
+    form2->Text2()->setText(texts.minutes);
     const QScreen *covered = coveredScreen();
     const QRect screen = covered != nullptr ? covered->geometry() : QRect();
-    form2.move(screen.x() + screen.width() - form2.width(),
-               screen.y()
-                       + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
-                                 / TwipsPerPixel);
-    form2.exec();
-    m_form2.clear();
-    m_clock.TakePreset();
-    SetTopmost(this);
-    if (const std::optional<TimerRequest> request = std::exchange(m_pendingRequest, std::nullopt))
-        applyRequest(*request);
+    form2->move(screen.x() + screen.width() - form2->width(),
+                screen.y()
+                        + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
+                                  / TwipsPerPixel);
+    m_requests.openDialog(form2, [this] {
+        m_clock.TakePreset();
+        SetTopmost(this);
+    });
 }
 
 void Form1::releaseDisplay()
@@ -572,23 +570,12 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
-    ShowMessageBox(text, MessageStyle::Information, u"关于"_s);
-    SetTopmost(this);
+    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { SetTopmost(this); });
 }
 
 void Form1::takeRequest(const TimerRequest &request)
 {
-    if (!request.seconds)
-        return;
-    if (m_form2) {
-        // Taken once the dialog's loop has ended; a later request replaces a waiting one.
-        const bool closing = m_pendingRequest.has_value();
-        m_pendingRequest = request;
-        if (!closing)
-            m_form2->reject();
-        return;
-    }
-    applyRequest(request);
+    m_requests.take(request);
 }
 
 void Form1::applyRequest(const TimerRequest &request)
@@ -604,7 +591,7 @@ void Form1::bringToFront()
 {
     // The set-time dialog is closing for a request: the window rejoins the band once it has
     // gone, as after any close of the dialog.
-    if (m_pendingRequest)
+    if (m_requests.closingForRequest())
         return;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -2,6 +2,7 @@
 
 #include "autosizelabel.h"
 #include "pausedcaption.h"
+#include "requesthandler.h"
 #include "timerrequest.h"
 
 #include <clockview.h>
@@ -23,7 +24,6 @@
 #include <optional>
 
 class QTimer;
-class Form2;
 class TickTimer;
 class sGraphicsButton;
 
@@ -91,6 +91,8 @@ public:
     // message box of its own that is open stays in front of it, as it holds the input; a
     // set-time dialog closing for a request leaves it to the dialog's close.
     void bringToFront();
+    // Where requests go, and whether the set-time dialog is open.
+    const RequestHandler &requests() const { return m_requests; }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
@@ -166,7 +168,6 @@ private:
     QRect m_drawnCaption;
     // The window's X background is its first picture, until its first paint.
     bool m_backgroundIsPicture = false;
-    // The set-time dialog while it is open, and a request that waits for it to close.
-    QPointer<Form2> m_form2;
-    std::optional<TimerRequest> m_pendingRequest;
+    // Requests and the set-time dialog's open state.
+    RequestHandler m_requests;
 };

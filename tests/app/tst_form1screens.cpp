@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "settimewait.h"
 #include "silentwave.h"
 
 #include <cuesettings.h>
@@ -274,8 +275,8 @@ private Q_SLOTS:
             dialog->reject();
         });
         poll->start(10);
-        // Returns once the dialog is gone.
         QTest::mousePress(form.button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(form));
         QVERIFY(seen.isValid());
         // At the covered screen's right edge, 8 pixels below the buttons, from its own top.
         QCOMPARE(seen.right(), 1920 + 800 - 1);
