@@ -57,7 +57,6 @@ constexpr qint32 TimeOutlineWidth = 2;
 // The paused caption: a third of the time's size, a fifth of the time's height below it.
 constexpr qreal PausedSizeRatio = 1.0 / 3.0;
 constexpr qreal PausedGapRatio = 0.2;
-constexpr int FlashPeriodMs = 1000;
 
 // Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
@@ -123,17 +122,11 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     m_placedCaption = m_label1.caption();
 
     createButtons();
-    m_flashTimer = new QTimer(this);
-    m_flashTimer->setTimerType(Qt::PreciseTimer);
-    m_flashTimer->setInterval(FlashPeriodMs);
-    connect(m_flashTimer, &QTimer::timeout, this, [this] {
-        m_cues.flashStep();
-        showCues(true);
-    });
+    connect(&m_cuePresenter, &CuePresenter::flashed, this, [this] { showCues(true); });
     // Silencing from anywhere (a double-click, a key) ends the flash.
     SetAlarmListener([this](bool on) {
         if (!on) {
-            m_cues.onAlarmOff();
+            m_cuePresenter.alarmOff();
             showCues(true);
         }
     });
@@ -342,17 +335,14 @@ void Form1::CountChanged(CountEvent event, qint32 remaining)
     if ((event == CountEvent::Restarted || event == CountEvent::Started) && AlarmOn
         && AlarmRepeats())
         ::SetAlarm(false);
-    if (m_cues.onCount(event, remaining) && m_cueSettings.warnSound)
+    if (m_cuePresenter.countChanged(event, remaining))
         PlayWarningSound();
     showCues(false);
 }
 
 void Form1::setCueSettings(const CueSettings &settings)
 {
-    m_cueSettings = settings;
-    m_cues.setWarnings(settings.warnSeconds);
-    m_cues.setFlash(settings.flash);
-    m_cues.setShowPaused(settings.showPaused);
+    m_cuePresenter.setSettings(settings);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
     showCues(true);
@@ -360,25 +350,19 @@ void Form1::setCueSettings(const CueSettings &settings)
 
 void Form1::showCues(bool draw)
 {
-    if (m_cues.flashing() && !m_flashTimer->isActive())
-        m_flashTimer->start();
-    else if (!m_cues.flashing())
-        m_flashTimer->stop();
-    const qint32 colour = GroundColour(m_cues.ground());
-    const bool newGround = OpaqueArgb(colour) != m_picture.ground();
-    if (newGround) {
+    const CuePresenter::Change change
+            = m_cuePresenter.show(draw, m_picture.ground(), !m_drawnCaption.isEmpty());
+    if (const std::optional<qint32> colour = change.ground) {
         // A new ground clears the picture: the next drawing is a whole one.
-        setGround(OpaqueArgb(colour));
+        setGround(OpaqueArgb(*colour));
         m_drawnCaption = QRect();
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons) {
-            b->setBackColor(colour);
-            b->setButtonColorNormal(colour);
+            b->setBackColor(*colour);
+            b->setButtonColorNormal(*colour);
         }
     }
-    // A start or a pause draws nothing of its own: the caption's coming or going is drawn here.
-    const bool captionStale = m_cues.pausedShown() == m_drawnCaption.isEmpty();
-    if ((newGround && draw) || captionStale)
+    if (change.redraw)
         DrawTime();
 }
 
@@ -387,7 +371,7 @@ void Form1::DrawTime()
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
     const std::optional<QRect> box = DrawTimeBox(m_label1.geometry(), m_scale);
-    const QRect caption = m_cues.pausedShown() ? m_pausedCaption.area() : QRect();
+    const QRect caption = m_cuePresenter.state().pausedShown() ? m_pausedCaption.area() : QRect();
     if (!box) {
         const HDC hdc = m_picture.beginRedraw(caption);
         if (!caption.isEmpty())
@@ -502,9 +486,9 @@ void Form1::silenceAlarm()
 {
     if (AlarmOn) {
         SetAlarm(false);
-    } else if (m_cues.flashing()) {
+    } else if (m_cuePresenter.flashing()) {
         // Without a sound file the alarm never came on, but the flash did.
-        m_cues.onAlarmOff();
+        m_cuePresenter.alarmOff();
         showCues(true);
     }
 }
@@ -523,7 +507,7 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     event->accept();
-    auto *menu = new CueMenu(m_cueSettings, this);
+    auto *menu = new CueMenu(m_cuePresenter.settings(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
         setCueSettings(settings);

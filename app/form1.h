@@ -1,6 +1,7 @@
 #pragma once
 
 #include "autosizelabel.h"
+#include "cuepresenter.h"
 #include "pausedcaption.h"
 #include "requesthandler.h"
 #include "timerrequest.h"
@@ -72,8 +73,10 @@ public:
     double timeScale() const { return m_scale; }
     // The cues chosen: they apply from now on, to the count under way too.
     void setCueSettings(const CueSettings &settings);
-    const CueSettings &cueSettings() const { return m_cueSettings; }
-    const CueState &cues() const { return m_cues; }
+    const CueSettings &cueSettings() const { return m_cuePresenter.settings(); }
+    const CueState &cues() const { return m_cuePresenter.state(); }
+    // The grounds, the flash and the warnings; a test shortens the flash here.
+    CuePresenter &cuePresenter() { return m_cuePresenter; }
     // The paused caption as laid out for the covered screen, and where the picture holds it:
     // empty while it is not drawn.
     const PausedCaption &pausedCaption() const { return m_pausedCaption; }
@@ -161,9 +164,7 @@ private:
     QTimer m_relayoutTimer;
     QPointer<QScreen> m_followed;
     QMetaObject::Connection m_geometryConnection;
-    CueSettings m_cueSettings;
-    CueState m_cues;
-    QTimer *m_flashTimer = nullptr;
+    CuePresenter m_cuePresenter;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
     // The window's X background is its first picture, until its first paint.

@@ -32,6 +32,8 @@ namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
+// The flash's period in a test: longer than a wait's 50 ms poll, so that each colour is seen.
+constexpr int ShortFlashPeriodMs = 100;
 
 void tick(Form1 &form, int count = 1)
 {
@@ -143,9 +145,9 @@ private Q_SLOTS:
         QVERIFY(showsGround(form, SkyGround));
     }
 
-    // From time-up the ground turns each second until silenced: switched off (as the clock and
-    // a start do), by Escape or by a double-click, with a sound file or without one, where the
-    // alarm never comes on.
+    // From time-up the ground turns each period (a second, shortened here) until silenced: switched
+    // off (as the clock and a start do), by Escape or by a double-click, with a sound file or
+    // without one, where the alarm never comes on.
     void flashUntilSilenced_data()
     {
         QTest::addColumn<QString>("silence");
@@ -169,6 +171,7 @@ private Q_SLOTS:
         }
         SetAlarmDirectory(dir.path());
         Form1 form;
+        form.cuePresenter().setFlashPeriod(ShortFlashPeriodMs);
         form.show();
         CueSettings settings;
         settings.flash = true;
