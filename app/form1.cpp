@@ -5,7 +5,6 @@
 #include "form1keys.h"
 #include "form1layout.h"
 #include "groundcolours.h"
-#include "pausedcaption.h"
 #include "programicon.h"
 #include "programversion.h"
 
@@ -15,11 +14,9 @@
 #include <formdescription.h>
 #include <gdiplus2.h>
 #include <messagebox.h>
-#include <outlinedstring.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
-#include <textpath.h>
 #include <ticktimer.h>
 #include <windowbehaviour.h>
 
@@ -37,39 +34,17 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-using gdi::HDC;
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
-constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
-constexpr qreal LabelPointSize = 171.75;
-constexpr float TimeEmSize = 218.0f;
-constexpr quint32 TimeFillColour = 0xFFFFFFFF;
-constexpr quint32 TimeOutlineColour = 0xFF000000;
-constexpr qint32 TimeOutlineWidth = 2;
-// The paused caption: a third of the time's size, a fifth of the time's height below it.
-constexpr qreal PausedSizeRatio = 1.0 / 3.0;
-constexpr qreal PausedGapRatio = 0.2;
-
 // Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
-
-// A family to draw a text in, and what the font configuration knows of it.
-Form1::TextFamily chosenFamily(const QString &name)
-{
-    Form1::TextFamily family{name, {}};
-    FindInstalledFamily(name, &family.installed);
-    return family;
-}
 
 } // namespace
 
@@ -109,15 +84,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
             m_clock.Tick(ticks);
     });
 
-    chooseTimeFamilies();
-    const QString labelFamily = QString::fromUtf16(LabelFamily);
-    InstalledFamily installedLabelFamily;
-    QFont labelFont(FindInstalledFamily(labelFamily, &installedLabelFamily)
-                            ? installedLabelFamily.name
-                            : m_timeFamily.name);
-    labelFont.setPointSizeF(LabelPointSize);
-    labelFont.setBold(true);
-    m_label1.setFont(labelFont);
+    m_label1.setFont(m_painter.labelFont(1.0));
     m_label1.setCaption(m_clock.TimeText());
     m_placedCaption = m_label1.caption();
 
@@ -150,43 +117,6 @@ Form1::~Form1()
 {
     releaseDisplay();
     SetAlarmListener({});
-}
-
-void Form1::chooseTimeFamilies()
-{
-    // Where the named face is missing the time is drawn, and measured, in an installed one with
-    // its glyphs; time-up in the time's family where that has its glyphs too, else in another
-    // one that has them. What cannot be shown is said once, and the window goes on without it.
-    const QString named = QString::fromUtf16(TimeFamily);
-    QString time = FamilyWithGlyphs(named, QString::fromUtf16(TimeGlyphs));
-    QString timeUp;
-    if (time.isEmpty()) {
-        std::fputs("tidewell: no installed font has the digits; the time cannot be shown\n",
-                   stderr);
-        time = named;
-        timeUp = named;
-    } else {
-        timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
-        if (timeUp.isEmpty()) {
-            std::fprintf(stderr,
-                         "tidewell: no installed font has the glyphs of %s; it shows as the "
-                         "boxes of %s\n",
-                         qPrintable(QString::fromUtf16(TimeUpText)), qPrintable(time));
-            timeUp = time;
-        }
-    }
-    m_timeFamily = chosenFamily(time);
-    m_timeUpFamily = timeUp == time ? m_timeFamily : chosenFamily(timeUp);
-}
-
-const QString &Form1::familyOf(const QString &caption) const
-{
-    return textFamilyOf(caption).name;
-}
-
-const Form1::TextFamily &Form1::textFamilyOf(const QString &caption) const
-{
-    return caption == QStringView(TimeUpText) ? m_timeUpFamily : m_timeFamily;
 }
 
 sGraphicsButton *Form1::button(int k) const
@@ -250,7 +180,7 @@ void Form1::layOut()
     // A compositor places windows itself and ignores a client's geometry; full screen it grants.
     if (CompositorPlacesWindows())
         setWindowState(windowState() | Qt::WindowFullScreen);
-    m_picture.resize(size());
+    m_painter.picture().resize(size());
 
     const int clientWidth = width();
     const int buttonWidth = button(1)->width();
@@ -260,22 +190,15 @@ void Form1::layOut()
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
     m_scale = TimeLayoutScale(QSizeF(geometry.size()));
-    QFont labelFont = m_label1.font();
-    labelFont.setPointSizeF(LabelPointSize * m_scale);
-    m_label1.setFont(labelFont);
+    m_label1.setFont(m_painter.labelFont(m_scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
     const QPointF labelPosition
             = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
     m_label1.move(labelPosition.x(), labelPosition.y());
 
-    // The paused caption goes under the time as placed, at a third of its scaled size.
-    const QRectF label(labelPosition, QSizeF(placed.width(), placed.height()));
-    QFont pausedFont(m_timeFamily.name);
-    pausedFont.setPixelSize(qMax(1, qRound(TimeEmSize * PausedSizeRatio * m_scale)));
-    pausedFont.setBold(true);
-    m_pausedCaption.layOut(pausedFont, clientWidth,
-                           qRound(label.bottom() + label.height() * PausedGapRatio));
+    m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
+                            clientWidth, m_scale);
 }
 
 void Form1::followScreen()
@@ -350,12 +273,11 @@ void Form1::setCueSettings(const CueSettings &settings)
 
 void Form1::showCues(bool draw)
 {
-    const CuePresenter::Change change
-            = m_cuePresenter.show(draw, m_picture.ground(), !m_drawnCaption.isEmpty());
+    const CuePresenter::Change change = m_cuePresenter.show(
+            draw, m_painter.picture().ground(), !m_painter.drawnPausedCaption().isEmpty());
     if (const std::optional<qint32> colour = change.ground) {
         // A new ground clears the picture: the next drawing is a whole one.
         setGround(OpaqueArgb(*colour));
-        m_drawnCaption = QRect();
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons) {
             b->setBackColor(*colour);
@@ -368,53 +290,15 @@ void Form1::showCues(bool draw)
 
 void Form1::DrawTime()
 {
-    // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
-    // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
-    const std::optional<QRect> box = DrawTimeBox(m_label1.geometry(), m_scale);
-    const QRect caption = m_cuePresenter.state().pausedShown() ? m_pausedCaption.area() : QRect();
-    if (!box) {
-        const HDC hdc = m_picture.beginRedraw(caption);
-        if (!caption.isEmpty())
-            m_pausedCaption.draw(*hdc);
-        m_drawn.reset();
-        m_drawnCaption = caption;
-        const QRegion changed = m_picture.endRedraw();
-        if (isVisible() && !changed.isEmpty())
-            repaint(changed);
-        return;
-    }
-    const QString &text = m_label1.caption();
-    const TextFamily &family = textFamilyOf(text);
-    const float emSize = TimeEmSize * static_cast<float>(m_scale);
-    const auto outlinesOf = [&family, &box, emSize](const QString &text) {
-        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
-    };
-    DrawnText drawn{text, *box, outlinesOf(text), caption};
-
-    // The paused caption stays as drawn through a partial redraw, which must not reach it.
-    std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
-        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
-                                 outlinesOf);
-    if (plan && plan->clear.intersects(caption))
-        plan.reset();
-    const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
-                         : m_picture.beginRedraw(drawn.outlines.pixels().united(caption));
-    DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
-                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
-                       TimeOutlineColour, TimeOutlineWidth, false);
-    if (!plan && !caption.isEmpty())
-        m_pausedCaption.draw(*hdc);
-    const QRegion changed = m_picture.endRedraw();
-    m_drawn = std::move(drawn);
-    m_drawnCaption = caption;
+    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(), m_scale,
+                                           m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
 
 void Form1::setGround(QRgb ground)
 {
-    m_picture.setGround(ground);
+    m_painter.setGround(ground);
     // An exposed part shows the ground at once, before the repaint puts the rest.
     ScreenSurface::setBackground(this, ground);
 }
@@ -423,7 +307,7 @@ void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The native window is there now, not yet mapped: it is mapped with its picture.
-    m_picture.setAsBackground(this);
+    m_painter.picture().setAsBackground(this);
     m_backgroundIsPicture = true;
 }
 
@@ -437,22 +321,22 @@ void Form1::paintEvent(QPaintEvent *event)
 {
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
-            m_picture.put(this, rect);
+            m_painter.picture().put(this, rect);
         // The picture changes from now on; the X server keeps only the ground for exposures.
         if (std::exchange(m_backgroundIsPicture, false))
-            ScreenSurface::setBackground(this, m_picture.ground());
+            ScreenSurface::setBackground(this, m_painter.picture().ground());
         return;
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())
-        m_picture.paint(painter, rect);
+        m_painter.picture().paint(painter, rect);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_picture.resize(size());
+    m_painter.picture().resize(size());
 }
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)

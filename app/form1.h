@@ -2,8 +2,8 @@
 
 #include "autosizelabel.h"
 #include "cuepresenter.h"
-#include "pausedcaption.h"
 #include "requesthandler.h"
+#include "timepainter.h"
 #include "timerrequest.h"
 
 #include <clockview.h>
@@ -11,9 +11,6 @@
 #include <cuesettings.h>
 #include <cuestate.h>
 #include <displayawakerule.h>
-#include <fontlookup.h>
-#include <persistentimage.h>
-#include <textoutlines.h>
 
 #include <QPointer>
 #include <QScreen>
@@ -22,7 +19,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class QTimer;
 class TickTimer;
@@ -55,17 +51,9 @@ public:
     // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
     sGraphicsButton *button(int k) const;
     // The persistent image: what the window shows outside the buttons.
-    const PersistentImage &picture() const { return m_picture; }
-    // The family the time is drawn in: the named one, or an installed stand-in for it.
-    const QString &timeFamily() const { return m_timeFamily.name; }
-    // The family a caption is drawn in: the time's, or time-up's where that needs another.
-    const QString &familyOf(const QString &caption) const;
-
-    struct TextFamily
-    {
-        QString name;
-        InstalledFamily installed;
-    };
+    const PersistentImage &picture() const { return m_painter.picture(); }
+    // The time's painter: its families, the paused caption as laid out and as drawn.
+    const TimePainter &painter() const { return m_painter; }
 
     // The screen the window covers: today the primary one.
     QScreen *coveredScreen() const;
@@ -77,10 +65,6 @@ public:
     const CueState &cues() const { return m_cuePresenter.state(); }
     // The grounds, the flash and the warnings; a test shortens the flash here.
     CuePresenter &cuePresenter() { return m_cuePresenter; }
-    // The paused caption as laid out for the covered screen, and where the picture holds it:
-    // empty while it is not drawn.
-    const PausedCaption &pausedCaption() const { return m_pausedCaption; }
-    QRect drawnPausedCaption() const { return m_drawnCaption; }
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -117,8 +101,6 @@ protected:
 
 private:
     void setGround(QRgb ground);
-    void chooseTimeFamilies();
-    const TextFamily &textFamilyOf(const QString &caption) const;
     void createButtons();
     void Load();
     // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
@@ -144,19 +126,7 @@ private:
     TickTimer *m_timer1 = nullptr;
     AutoSizeLabel m_label1;
     std::array<sGraphicsButton *, 5> m_buttons{};
-    PersistentImage m_picture;
-    TextFamily m_timeFamily;
-    TextFamily m_timeUpFamily;
-    // What the picture shows, for the next redraw to draw only what changes.
-    struct DrawnText
-    {
-        QString text;
-        QRect box;
-        TextOutlines outlines;
-        // The paused caption drawn with it; empty when none.
-        QRect caption;
-    };
-    std::optional<DrawnText> m_drawn;
+    TimePainter m_painter;
     std::function<void()> m_endProgram;
     DisplayAwakeRule m_awake;
     QString m_placedCaption;
@@ -165,8 +135,6 @@ private:
     QPointer<QScreen> m_followed;
     QMetaObject::Connection m_geometryConnection;
     CuePresenter m_cuePresenter;
-    PausedCaption m_pausedCaption;
-    QRect m_drawnCaption;
     // The window's X background is its first picture, until its first paint.
     bool m_backgroundIsPicture = false;
     // Requests and the set-time dialog's open state.

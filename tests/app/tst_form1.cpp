@@ -53,8 +53,8 @@ QImage fullRedraw(const Form1 &form)
     const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry());
     if (box) {
         DrawOutlinedString(&reference, form.Label1().caption(),
-                           form.familyOf(form.Label1().caption()), 218.0f, 1, box->x(), box->y(),
-                           box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+                           form.painter().familyOf(form.Label1().caption()), 218.0f, 1, box->x(),
+                           box->y(), box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
     }
     return reference;
 }
@@ -235,7 +235,8 @@ private Q_SLOTS:
     {
         // Where the named face is missing, which is the usual case, a stand-in is drawn with.
         const auto form = makeForm();
-        QVERIFY2(FindInstalledFamily(form->timeFamily(), nullptr), qPrintable(form->timeFamily()));
+        QVERIFY2(FindInstalledFamily(form->painter().timeFamily(), nullptr),
+                 qPrintable(form->painter().timeFamily()));
         QVERIFY(FindInstalledFamily(form->Label1().font().family(), nullptr));
         QCOMPARE(InstalledFamilyOrFallback(u"文泉驿微米黑"_s), u"文泉驿微米黑"_s);
         QVERIFY(FindInstalledFamily(InstalledFamilyOrFallback(u"No Such Family 42"_s), nullptr));

@@ -61,11 +61,11 @@ QImage fullRedraw(const Form1 &form)
     reference.fill(form.picture().ground());
     const QString &caption = form.Label1().caption();
     if (const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale()))
-        DrawOutlinedString(&reference, caption, form.familyOf(caption),
+        DrawOutlinedString(&reference, caption, form.painter().familyOf(caption),
                            218.0f * static_cast<float>(form.timeScale()), 1, box->x(), box->y(),
                            box->width(), box->height(), White, Black, 2, false);
     if (form.cues().pausedShown())
-        form.pausedCaption().draw(reference);
+        form.painter().pausedCaption().draw(reference);
     return reference;
 }
 
@@ -279,11 +279,11 @@ private Q_SLOTS:
                 continue;
             }
             QCOMPARE(form.picture().toImage(), fullRedraw(form));
-            QCOMPARE(form.drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
+            QCOMPARE(form.painter().drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
         }
         QCOMPARE(form.cues().pausedShown(), shownAtEnd);
         // Under the time, across its middle, inside the window; white and black where shown.
-        const QRect area = form.pausedCaption().area();
+        const QRect area = form.painter().pausedCaption().area();
         QVERIFY(area.top() > form.Label1().geometry().bottom());
         QVERIFY(qAbs(area.left() + area.right() + 1 - form.width()) <= 1);
         QVERIFY(form.rect().contains(area));

@@ -61,7 +61,7 @@ QImage fullRedraw(const Form1 &form)
     reference.fill(Ground);
     const QRect box = *DrawTimeBox(form.Label1().geometry(), form.timeScale());
     const QString &caption = form.Label1().caption();
-    DrawOutlinedString(&reference, caption, form.familyOf(caption),
+    DrawOutlinedString(&reference, caption, form.painter().familyOf(caption),
                        218.0f * static_cast<float>(form.timeScale()), 1, box.x(), box.y(),
                        box.width(), box.height(), 0xFFFFFFFF, 0xFF000000, 2, false);
     return reference;
@@ -238,24 +238,24 @@ private Q_SLOTS:
         form.clock().ToggleStartPause();
         QVERIFY(form.cues().pausedShown());
         const auto checkCaption = [&form] {
-            const QRect area = form.pausedCaption().area();
+            const QRect area = form.painter().pausedCaption().area();
             QVERIFY(form.rect().contains(area));
             QVERIFY(area.top() > form.Label1().geometry().bottom());
             // Text a third of the time's em size (218 px at scale 1), with 8 px of margin.
             const double expected = 218.0 / 3.0 * form.timeScale();
             QVERIFY2(area.height() - 8 > 0.8 * expected && area.height() - 8 < 1.2 * expected,
                      qPrintable(QString::number(area.height())));
-            QCOMPARE(form.drawnPausedCaption(), area);
+            QCOMPARE(form.painter().drawnPausedCaption(), area);
             QImage reference = fullRedraw(form);
-            form.pausedCaption().draw(reference);
+            form.painter().pausedCaption().draw(reference);
             QCOMPARE(form.picture().toImage(), reference);
         };
         checkCaption();
-        const QRect small = form.pausedCaption().area();
+        const QRect small = form.painter().pausedCaption().area();
         setScreens(GrownScreens);
         QTRY_COMPARE(form.geometry(), QRect(1920, 200, 1366, 768));
         checkCaption();
-        QVERIFY(form.pausedCaption().area().height() > small.height());
+        QVERIFY(form.painter().pausedCaption().area().height() > small.height());
     }
 
     void dialogOnTheCoveredScreen()
