@@ -55,6 +55,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_awake([this](bool awake) {
         KeepDisplayAwake(awake, static_cast<quint32>(effectiveWinId()));
     })
+    , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
     setObjectName(u"Form1"_s);
@@ -98,19 +99,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
         }
     });
     Load();
-
-    // A changed screen is laid out again once the toolkit has finished telling of it.
-    m_relayoutTimer.setSingleShot(true);
-    m_relayoutTimer.setInterval(0);
-    connect(&m_relayoutTimer, &QTimer::timeout, this, &Form1::relayout);
-    const auto screensChanged = [this] {
-        followScreen();
-        m_relayoutTimer.start();
-    };
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, screensChanged);
-    connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    followScreen();
+    connect(&m_screens, &ScreenFollower::changed, this, &Form1::relayout);
 }
 
 Form1::~Form1()
@@ -155,12 +144,6 @@ void Form1::createButtons()
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
 
-QScreen *Form1::coveredScreen() const
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen : this->screen();
-}
-
 void Form1::Load()
 {
     layOut();
@@ -172,8 +155,9 @@ void Form1::Load()
 
 void Form1::layOut()
 {
-    QScreen *screen = coveredScreen();
-    const QRect geometry = screen != nullptr ? screen->geometry() : QRect();
+    const ScreenFollower::Placement placement = m_screens.place();
+    QScreen *screen = placement.screen;
+    const QRect geometry = placement.geometry;
     if (screen != nullptr && screen != this->screen())
         setScreen(screen);
     setGeometry(geometry);
@@ -189,8 +173,7 @@ void Form1::layOut()
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
-    m_scale = TimeLayoutScale(QSizeF(geometry.size()));
-    m_label1.setFont(m_painter.labelFont(m_scale));
+    m_label1.setFont(m_painter.labelFont(placement.scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
     const QPointF labelPosition
@@ -198,24 +181,11 @@ void Form1::layOut()
     m_label1.move(labelPosition.x(), labelPosition.y());
 
     m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
-                            clientWidth, m_scale);
-}
-
-void Form1::followScreen()
-{
-    QScreen *screen = coveredScreen();
-    if (screen == m_followed)
-        return;
-    disconnect(m_geometryConnection);
-    m_followed = screen;
-    if (screen != nullptr)
-        m_geometryConnection = connect(screen, &QScreen::geometryChanged, &m_relayoutTimer,
-                                       qOverload<>(&QTimer::start));
+                            clientWidth, placement.scale);
 }
 
 void Form1::relayout()
 {
-    followScreen();
     layOut();
     DrawTime();
     SetTopmost(this);
@@ -290,8 +260,8 @@ void Form1::showCues(bool draw)
 
 void Form1::DrawTime()
 {
-    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(), m_scale,
-                                           m_cuePresenter.state().pausedShown());
+    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
+                                           m_screens.scale(), m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
@@ -413,7 +383,7 @@ void Form1::setTimeClicked()
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2->Text1()->setText(texts.hours);
     form2->Text2()->setText(texts.minutes);
-    const QScreen *covered = coveredScreen();
+    const QScreen *covered = m_screens.coveredScreen();
     const QRect screen = covered != nullptr ? covered->geometry() : QRect();
     form2->move(screen.x() + screen.width() - form2->width(),
                 screen.y()

@@ -3,6 +3,7 @@
 #include "autosizelabel.h"
 #include "cuepresenter.h"
 #include "requesthandler.h"
+#include "screenfollower.h"
 #include "timepainter.h"
 #include "timerrequest.h"
 
@@ -56,9 +57,9 @@ public:
     const TimePainter &painter() const { return m_painter; }
 
     // The screen the window covers: today the primary one.
-    QScreen *coveredScreen() const;
+    QScreen *coveredScreen() const { return m_screens.coveredScreen(); }
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
-    double timeScale() const { return m_scale; }
+    double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
     void setCueSettings(const CueSettings &settings);
     const CueSettings &cueSettings() const { return m_cuePresenter.settings(); }
@@ -106,8 +107,6 @@ private:
     // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
     // places, the label's font and place.
     void layOut();
-    // Keeps the geometry of the covered screen watched.
-    void followScreen();
     // A changed screen: the layout steps again, the time redrawn, back to the top.
     void relayout();
     void Unload();
@@ -130,10 +129,7 @@ private:
     std::function<void()> m_endProgram;
     DisplayAwakeRule m_awake;
     QString m_placedCaption;
-    double m_scale = 1.0;
-    QTimer m_relayoutTimer;
-    QPointer<QScreen> m_followed;
-    QMetaObject::Connection m_geometryConnection;
+    ScreenFollower m_screens;
     CuePresenter m_cuePresenter;
     // The window's X background is its first picture, until its first paint.
     bool m_backgroundIsPicture = false;

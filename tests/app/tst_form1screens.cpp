@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "offscreenscreens.h"
 #include "settimewait.h"
 #include "silentwave.h"
 
@@ -17,13 +18,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <memory>
 
@@ -32,27 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QRgb Ground = 0xFF33CCFF;
-
-// The screens of twoscreens.json, and the same with the small primary one grown to 1366 x 768.
-constexpr char StartScreens[]
-        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":800,"height":600},)"
-          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
-constexpr char GrownScreens[]
-        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":1366,"height":768},)"
-          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
-
-// Gives the offscreen platform other screens, as a display change would: it updates, adds and
-// removes screens by name through the toolkit's usual screen events.
-void setScreens(const char *json)
-{
-    using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QVERIFY(native != nullptr);
-    const auto set = reinterpret_cast<SetConfiguration>(
-            native->nativeResourceForIntegration("setConfiguration"));
-    QVERIFY(set != nullptr);
-    set(QJsonDocument::fromJson(json).object(), native);
-}
 
 // What the window must show: the ground, the caption drawn whole at the scaled size.
 QImage fullRedraw(const Form1 &form)
