@@ -13,15 +13,12 @@
 #include <cuestate.h>
 #include <displayawakerule.h>
 
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
-class QTimer;
 class TickTimer;
 class sGraphicsButton;
 
