@@ -32,8 +32,8 @@ namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
-// The flash's period in a test: longer than a wait's 50 ms poll, so that each colour is seen.
-constexpr int ShortFlashPeriodMs = 100;
+// The flash's period in a test, each step waited for.
+constexpr int ShortFlashPeriodMs = 20;
 
 void tick(Form1 &form, int count = 1)
 {
@@ -182,8 +182,12 @@ private Q_SLOTS:
         tick(form);
         QCOMPARE(AlarmOn, soundFile);
         QVERIFY(showsGround(form, RedGround));
-        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, SkyGround), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, RedGround), 3000);
+        // The window shows each step before the spy hears of it.
+        QSignalSpy flashed(&form.cuePresenter(), &CuePresenter::flashed);
+        QVERIFY(flashed.wait());
+        QVERIFY(showsGround(form, SkyGround));
+        QVERIFY(flashed.wait());
+        QVERIFY(showsGround(form, RedGround));
         if (silence == u"off")
             SetAlarm(false);
         else if (silence == u"Escape")
