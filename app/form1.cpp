@@ -5,7 +5,6 @@
 #include "form1keys.h"
 #include "form1layout.h"
 #include "groundcolours.h"
-#include "pausedcaption.h"
 #include "programicon.h"
 #include "programversion.h"
 
@@ -15,18 +14,15 @@
 #include <formdescription.h>
 #include <gdiplus2.h>
 #include <messagebox.h>
-#include <outlinedstring.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
-#include <textpath.h>
 #include <ticktimer.h>
 #include <windowbehaviour.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -35,42 +31,18 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-using gdi::HDC;
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
-constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
-constexpr qreal LabelPointSize = 171.75;
-constexpr float TimeEmSize = 218.0f;
-constexpr quint32 TimeFillColour = 0xFFFFFFFF;
-constexpr quint32 TimeOutlineColour = 0xFF000000;
-constexpr qint32 TimeOutlineWidth = 2;
-// The paused caption: a third of the time's size, a fifth of the time's height below it.
-constexpr qreal PausedSizeRatio = 1.0 / 3.0;
-constexpr qreal PausedGapRatio = 0.2;
-constexpr int FlashPeriodMs = 1000;
-
 // Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
-
-// A family to draw a text in, and what the font configuration knows of it.
-Form1::TextFamily chosenFamily(const QString &name)
-{
-    Form1::TextFamily family{name, {}};
-    FindInstalledFamily(name, &family.installed);
-    return family;
-}
 
 } // namespace
 
@@ -81,6 +53,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_awake([this](bool awake) {
         KeepDisplayAwake(awake, static_cast<quint32>(effectiveWinId()));
     })
+    , m_screens(this)
+    , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -109,90 +83,27 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
             m_clock.Tick(ticks);
     });
 
-    chooseTimeFamilies();
-    const QString labelFamily = QString::fromUtf16(LabelFamily);
-    InstalledFamily installedLabelFamily;
-    QFont labelFont(FindInstalledFamily(labelFamily, &installedLabelFamily)
-                            ? installedLabelFamily.name
-                            : m_timeFamily.name);
-    labelFont.setPointSizeF(LabelPointSize);
-    labelFont.setBold(true);
-    m_label1.setFont(labelFont);
+    m_label1.setFont(m_painter.labelFont(1.0));
     m_label1.setCaption(m_clock.TimeText());
     m_placedCaption = m_label1.caption();
 
     createButtons();
-    m_flashTimer = new QTimer(this);
-    m_flashTimer->setTimerType(Qt::PreciseTimer);
-    m_flashTimer->setInterval(FlashPeriodMs);
-    connect(m_flashTimer, &QTimer::timeout, this, [this] {
-        m_cues.flashStep();
-        showCues(true);
-    });
+    connect(&m_cuePresenter, &CuePresenter::flashed, this, [this] { showCues(true); });
     // Silencing from anywhere (a double-click, a key) ends the flash.
     SetAlarmListener([this](bool on) {
         if (!on) {
-            m_cues.onAlarmOff();
+            m_cuePresenter.alarmOff();
             showCues(true);
         }
     });
     Load();
-
-    // A changed screen is laid out again once the toolkit has finished telling of it.
-    m_relayoutTimer.setSingleShot(true);
-    m_relayoutTimer.setInterval(0);
-    connect(&m_relayoutTimer, &QTimer::timeout, this, &Form1::relayout);
-    const auto screensChanged = [this] {
-        followScreen();
-        m_relayoutTimer.start();
-    };
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, screensChanged);
-    connect(qApp, &QGuiApplication::screenAdded, this, screensChanged);
-    connect(qApp, &QGuiApplication::screenRemoved, this, screensChanged);
-    followScreen();
+    connect(&m_screens, &ScreenFollower::changed, this, &Form1::relayout);
 }
 
 Form1::~Form1()
 {
     releaseDisplay();
     SetAlarmListener({});
-}
-
-void Form1::chooseTimeFamilies()
-{
-    // Where the named face is missing the time is drawn, and measured, in an installed one with
-    // its glyphs; time-up in the time's family where that has its glyphs too, else in another
-    // one that has them. What cannot be shown is said once, and the window goes on without it.
-    const QString named = QString::fromUtf16(TimeFamily);
-    QString time = FamilyWithGlyphs(named, QString::fromUtf16(TimeGlyphs));
-    QString timeUp;
-    if (time.isEmpty()) {
-        std::fputs("tidewell: no installed font has the digits; the time cannot be shown\n",
-                   stderr);
-        time = named;
-        timeUp = named;
-    } else {
-        timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
-        if (timeUp.isEmpty()) {
-            std::fprintf(stderr,
-                         "tidewell: no installed font has the glyphs of %s; it shows as the "
-                         "boxes of %s\n",
-                         qPrintable(QString::fromUtf16(TimeUpText)), qPrintable(time));
-            timeUp = time;
-        }
-    }
-    m_timeFamily = chosenFamily(time);
-    m_timeUpFamily = timeUp == time ? m_timeFamily : chosenFamily(timeUp);
-}
-
-const QString &Form1::familyOf(const QString &caption) const
-{
-    return textFamilyOf(caption).name;
-}
-
-const Form1::TextFamily &Form1::textFamilyOf(const QString &caption) const
-{
-    return caption == QStringView(TimeUpText) ? m_timeUpFamily : m_timeFamily;
 }
 
 sGraphicsButton *Form1::button(int k) const
@@ -231,12 +142,6 @@ void Form1::createButtons()
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
 
-QScreen *Form1::coveredScreen() const
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen : this->screen();
-}
-
 void Form1::Load()
 {
     layOut();
@@ -248,15 +153,16 @@ void Form1::Load()
 
 void Form1::layOut()
 {
-    QScreen *screen = coveredScreen();
-    const QRect geometry = screen != nullptr ? screen->geometry() : QRect();
+    const ScreenFollower::Placement placement = m_screens.place();
+    QScreen *screen = placement.screen;
+    const QRect geometry = placement.geometry;
     if (screen != nullptr && screen != this->screen())
         setScreen(screen);
     setGeometry(geometry);
     // A compositor places windows itself and ignores a client's geometry; full screen it grants.
     if (CompositorPlacesWindows())
         setWindowState(windowState() | Qt::WindowFullScreen);
-    m_picture.resize(size());
+    m_painter.picture().resize(size());
 
     const int clientWidth = width();
     const int buttonWidth = button(1)->width();
@@ -265,40 +171,19 @@ void Form1::layOut()
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
-    m_scale = TimeLayoutScale(QSizeF(geometry.size()));
-    QFont labelFont = m_label1.font();
-    labelFont.setPointSizeF(LabelPointSize * m_scale);
-    m_label1.setFont(labelFont);
+    m_label1.setFont(m_painter.labelFont(placement.scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
     const QPointF labelPosition
             = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
     m_label1.move(labelPosition.x(), labelPosition.y());
 
-    // The paused caption goes under the time as placed, at a third of its scaled size.
-    const QRectF label(labelPosition, QSizeF(placed.width(), placed.height()));
-    QFont pausedFont(m_timeFamily.name);
-    pausedFont.setPixelSize(qMax(1, qRound(TimeEmSize * PausedSizeRatio * m_scale)));
-    pausedFont.setBold(true);
-    m_pausedCaption.layOut(pausedFont, clientWidth,
-                           qRound(label.bottom() + label.height() * PausedGapRatio));
-}
-
-void Form1::followScreen()
-{
-    QScreen *screen = coveredScreen();
-    if (screen == m_followed)
-        return;
-    disconnect(m_geometryConnection);
-    m_followed = screen;
-    if (screen != nullptr)
-        m_geometryConnection = connect(screen, &QScreen::geometryChanged, &m_relayoutTimer,
-                                       qOverload<>(&QTimer::start));
+    m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
+                            clientWidth, placement.scale);
 }
 
 void Form1::relayout()
 {
-    followScreen();
     layOut();
     DrawTime();
     SetTopmost(this);
@@ -341,17 +226,14 @@ void Form1::CountChanged(CountEvent event, qint32 remaining)
     if ((event == CountEvent::Restarted || event == CountEvent::Started) && AlarmOn
         && AlarmRepeats())
         ::SetAlarm(false);
-    if (m_cues.onCount(event, remaining) && m_cueSettings.warnSound)
+    if (m_cuePresenter.countChanged(event, remaining))
         PlayWarningSound();
     showCues(false);
 }
 
 void Form1::setCueSettings(const CueSettings &settings)
 {
-    m_cueSettings = settings;
-    m_cues.setWarnings(settings.warnSeconds);
-    m_cues.setFlash(settings.flash);
-    m_cues.setShowPaused(settings.showPaused);
+    m_cuePresenter.setSettings(settings);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
     showCues(true);
@@ -359,77 +241,32 @@ void Form1::setCueSettings(const CueSettings &settings)
 
 void Form1::showCues(bool draw)
 {
-    if (m_cues.flashing() && !m_flashTimer->isActive())
-        m_flashTimer->start();
-    else if (!m_cues.flashing())
-        m_flashTimer->stop();
-    const qint32 colour = GroundColour(m_cues.ground());
-    const bool newGround = OpaqueArgb(colour) != m_picture.ground();
-    if (newGround) {
+    const CuePresenter::Change change = m_cuePresenter.show(
+            draw, m_painter.picture().ground(), !m_painter.drawnPausedCaption().isEmpty());
+    if (const std::optional<qint32> colour = change.ground) {
         // A new ground clears the picture: the next drawing is a whole one.
-        setGround(OpaqueArgb(colour));
-        m_drawnCaption = QRect();
+        setGround(OpaqueArgb(*colour));
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons) {
-            b->setBackColor(colour);
-            b->setButtonColorNormal(colour);
+            b->setBackColor(*colour);
+            b->setButtonColorNormal(*colour);
         }
     }
-    // A start or a pause draws nothing of its own: the caption's coming or going is drawn here.
-    const bool captionStale = m_cues.pausedShown() == m_drawnCaption.isEmpty();
-    if ((newGround && draw) || captionStale)
+    if (change.redraw)
         DrawTime();
 }
 
 void Form1::DrawTime()
 {
-    // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
-    // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
-    const std::optional<QRect> box = DrawTimeBox(m_label1.geometry(), m_scale);
-    const QRect caption = m_cues.pausedShown() ? m_pausedCaption.area() : QRect();
-    if (!box) {
-        const HDC hdc = m_picture.beginRedraw(caption);
-        if (!caption.isEmpty())
-            m_pausedCaption.draw(*hdc);
-        m_drawn.reset();
-        m_drawnCaption = caption;
-        const QRegion changed = m_picture.endRedraw();
-        if (isVisible() && !changed.isEmpty())
-            repaint(changed);
-        return;
-    }
-    const QString &text = m_label1.caption();
-    const TextFamily &family = textFamilyOf(text);
-    const float emSize = TimeEmSize * static_cast<float>(m_scale);
-    const auto outlinesOf = [&family, &box, emSize](const QString &text) {
-        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
-    };
-    DrawnText drawn{text, *box, outlinesOf(text), caption};
-
-    // The paused caption stays as drawn through a partial redraw, which must not reach it.
-    std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
-        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
-                                 outlinesOf);
-    if (plan && plan->clear.intersects(caption))
-        plan.reset();
-    const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
-                         : m_picture.beginRedraw(drawn.outlines.pixels().united(caption));
-    DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
-                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
-                       TimeOutlineColour, TimeOutlineWidth, false);
-    if (!plan && !caption.isEmpty())
-        m_pausedCaption.draw(*hdc);
-    const QRegion changed = m_picture.endRedraw();
-    m_drawn = std::move(drawn);
-    m_drawnCaption = caption;
+    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
+                                           m_screens.scale(), m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
 
 void Form1::setGround(QRgb ground)
 {
-    m_picture.setGround(ground);
+    m_painter.setGround(ground);
     // An exposed part shows the ground at once, before the repaint puts the rest.
     ScreenSurface::setBackground(this, ground);
 }
@@ -438,7 +275,7 @@ void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The native window is there now, not yet mapped: it is mapped with its picture.
-    m_picture.setAsBackground(this);
+    m_painter.picture().setAsBackground(this);
     m_backgroundIsPicture = true;
 }
 
@@ -452,22 +289,22 @@ void Form1::paintEvent(QPaintEvent *event)
 {
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
-            m_picture.put(this, rect);
+            m_painter.picture().put(this, rect);
         // The picture changes from now on; the X server keeps only the ground for exposures.
         if (std::exchange(m_backgroundIsPicture, false))
-            ScreenSurface::setBackground(this, m_picture.ground());
+            ScreenSurface::setBackground(this, m_painter.picture().ground());
         return;
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &rect : event->region())
-        m_picture.paint(painter, rect);
+        m_painter.picture().paint(painter, rect);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_picture.resize(size());
+    m_painter.picture().resize(size());
 }
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)
@@ -501,9 +338,9 @@ void Form1::silenceAlarm()
 {
     if (AlarmOn) {
         SetAlarm(false);
-    } else if (m_cues.flashing()) {
+    } else if (m_cuePresenter.flashing()) {
         // Without a sound file the alarm never came on, but the flash did.
-        m_cues.onAlarmOff();
+        m_cuePresenter.alarmOff();
         showCues(true);
     }
 }
@@ -522,7 +359,7 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     event->accept();
-    auto *menu = new CueMenu(m_cueSettings, this);
+    auto *menu = new CueMenu(m_cuePresenter.settings(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
         setCueSettings(settings);
@@ -533,30 +370,27 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
 
 void Form1::setTimeClicked()
 {
-    // A dialog closed by a request is not gone until its loop has ended: a press that comes
-    // between would open a second one, which would take the request and be left open by the
-    // next.
-    if (m_form2)
+    // A dialog closed by a request is not gone until its close has been carried out: a press
+    // that comes between would open a second one, which would take the request and be left open
+    // by the next.
+    if (m_requests.dialogOpen())
         return;
     sGraphicsButton *setTimeButton = button(4);
     setTimeButton->Release();
-    Form2 form2(m_clock, *setTimeButton, this);
-    m_form2 = &form2;
+    auto *form2 = new Form2(m_clock, *setTimeButton, this);
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
-    form2.Text1()->setText(texts.hours);
-    form2.Text2()->setText(texts.minutes);
-    const QScreen *covered = coveredScreen();
+    form2->Text1()->setText(texts.hours);
+    form2->Text2()->setText(texts.minutes);
+    const QScreen *covered = m_screens.coveredScreen();
     const QRect screen = covered != nullptr ? covered->geometry() : QRect();
-    form2.move(screen.x() + screen.width() - form2.width(),
-               screen.y()
-                       + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
-                                 / TwipsPerPixel);
-    form2.exec();
-    m_form2.clear();
-    m_clock.TakePreset();
-    SetTopmost(this);
-    if (const std::optional<TimerRequest> request = std::exchange(m_pendingRequest, std::nullopt))
-        applyRequest(*request);
+    form2->move(screen.x() + screen.width() - form2->width(),
+                screen.y()
+                        + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
+                                  / TwipsPerPixel);
+    m_requests.openDialog(form2, [this] {
+        m_clock.TakePreset();
+        SetTopmost(this);
+    });
 }
 
 void Form1::releaseDisplay()
@@ -572,23 +406,12 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
-    ShowMessageBox(text, MessageStyle::Information, u"关于"_s);
-    SetTopmost(this);
+    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { SetTopmost(this); });
 }
 
 void Form1::takeRequest(const TimerRequest &request)
 {
-    if (!request.seconds)
-        return;
-    if (m_form2) {
-        // Taken once the dialog's loop has ended; a later request replaces a waiting one.
-        const bool closing = m_pendingRequest.has_value();
-        m_pendingRequest = request;
-        if (!closing)
-            m_form2->reject();
-        return;
-    }
-    applyRequest(request);
+    m_requests.take(request);
 }
 
 void Form1::applyRequest(const TimerRequest &request)
@@ -604,7 +427,7 @@ void Form1::bringToFront()
 {
     // The set-time dialog is closing for a request: the window rejoins the band once it has
     // gone, as after any close of the dialog.
-    if (m_pendingRequest)
+    if (m_requests.closingForRequest())
         return;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

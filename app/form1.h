@@ -1,9 +1,10 @@
 #pragma once
 
 #include "autosizelabel.h"
-#include "pausedcaption.h"
-#include "persistentimage.h"
-#include "textoutlines.h"
+#include "cuepresenter.h"
+#include "requesthandler.h"
+#include "screenfollower.h"
+#include "timepainter.h"
 #include "timerrequest.h"
 
 #include <clockview.h>
@@ -11,19 +12,13 @@
 #include <cuesettings.h>
 #include <cuestate.h>
 #include <displayawakerule.h>
-#include <fontlookup.h>
 
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
-#include <optional>
 
-class QTimer;
-class Form2;
 class TickTimer;
 class sGraphicsButton;
 
@@ -54,30 +49,20 @@ public:
     // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
     sGraphicsButton *button(int k) const;
     // The persistent image: what the window shows outside the buttons.
-    const PersistentImage &picture() const { return m_picture; }
-    // The family the time is drawn in: the named one, or an installed stand-in for it.
-    const QString &timeFamily() const { return m_timeFamily.name; }
-    // The family a caption is drawn in: the time's, or time-up's where that needs another.
-    const QString &familyOf(const QString &caption) const;
-
-    struct TextFamily
-    {
-        QString name;
-        InstalledFamily installed;
-    };
+    const PersistentImage &picture() const { return m_painter.picture(); }
+    // The time's painter: its families, the paused caption as laid out and as drawn.
+    const TimePainter &painter() const { return m_painter; }
 
     // The screen the window covers: today the primary one.
-    QScreen *coveredScreen() const;
+    QScreen *coveredScreen() const { return m_screens.coveredScreen(); }
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
-    double timeScale() const { return m_scale; }
+    double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
     void setCueSettings(const CueSettings &settings);
-    const CueSettings &cueSettings() const { return m_cueSettings; }
-    const CueState &cues() const { return m_cues; }
-    // The paused caption as laid out for the covered screen, and where the picture holds it:
-    // empty while it is not drawn.
-    const PausedCaption &pausedCaption() const { return m_pausedCaption; }
-    QRect drawnPausedCaption() const { return m_drawnCaption; }
+    const CueSettings &cueSettings() const { return m_cuePresenter.settings(); }
+    const CueState &cues() const { return m_cuePresenter.state(); }
+    // The grounds, the flash and the warnings; a test shortens the flash here.
+    CuePresenter &cuePresenter() { return m_cuePresenter; }
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -91,6 +76,8 @@ public:
     // message box of its own that is open stays in front of it, as it holds the input; a
     // set-time dialog closing for a request leaves it to the dialog's close.
     void bringToFront();
+    // Where requests go, and whether the set-time dialog is open.
+    const RequestHandler &requests() const { return m_requests; }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
@@ -112,15 +99,11 @@ protected:
 
 private:
     void setGround(QRgb ground);
-    void chooseTimeFamilies();
-    const TextFamily &textFamilyOf(const QString &caption) const;
     void createButtons();
     void Load();
     // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
     // places, the label's font and place.
     void layOut();
-    // Keeps the geometry of the covered screen watched.
-    void followScreen();
     // A changed screen: the layout steps again, the time redrawn, back to the top.
     void relayout();
     void Unload();
@@ -139,34 +122,14 @@ private:
     TickTimer *m_timer1 = nullptr;
     AutoSizeLabel m_label1;
     std::array<sGraphicsButton *, 5> m_buttons{};
-    PersistentImage m_picture;
-    TextFamily m_timeFamily;
-    TextFamily m_timeUpFamily;
-    // What the picture shows, for the next redraw to draw only what changes.
-    struct DrawnText
-    {
-        QString text;
-        QRect box;
-        TextOutlines outlines;
-        // The paused caption drawn with it; empty when none.
-        QRect caption;
-    };
-    std::optional<DrawnText> m_drawn;
+    TimePainter m_painter;
     std::function<void()> m_endProgram;
     DisplayAwakeRule m_awake;
     QString m_placedCaption;
-    double m_scale = 1.0;
-    QTimer m_relayoutTimer;
-    QPointer<QScreen> m_followed;
-    QMetaObject::Connection m_geometryConnection;
-    CueSettings m_cueSettings;
-    CueState m_cues;
-    QTimer *m_flashTimer = nullptr;
-    PausedCaption m_pausedCaption;
-    QRect m_drawnCaption;
+    ScreenFollower m_screens;
+    CuePresenter m_cuePresenter;
     // The window's X background is its first picture, until its first paint.
     bool m_backgroundIsPicture = false;
-    // The set-time dialog while it is open, and a request that waits for it to close.
-    QPointer<Form2> m_form2;
-    std::optional<TimerRequest> m_pendingRequest;
+    // Requests and the set-time dialog's open state.
+    RequestHandler m_requests;
 };

@@ -24,8 +24,8 @@ public:
     QLineEdit *Text1() const { return m_text1; }
     QLineEdit *Text2() const { return m_text2; }
 
-    // exec() shows it modally and returns once it is unloaded by OK or its close button.
-    // Every way out of the modal loop unloads it first.
+    // Shown modally, it finishes once it is unloaded by OK or its close button. Every way out
+    // of it unloads it first.
     void done(int result) override;
     // A close by the window system is the close button's.
     void reject() override;

@@ -2,6 +2,9 @@
 
 #include <QMessageBox>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 constexpr qint32 ButtonMask = 0x0F;
@@ -47,24 +50,52 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-} // namespace
-
-void ShowMessageBox(const QString &text, MessageStyle style, const QString &caption)
+MessageBoxRequest requestOf(const QString &text, MessageStyle style, const QString &caption)
 {
     MessageBoxRequest request;
     request.icon = iconOf(style);
     request.buttons = static_cast<MessageStyle>(static_cast<qint32>(style) & ButtonMask);
     request.caption = caption.isEmpty() ? QString::fromUtf16(ApplicationTitle) : caption;
     request.text = text;
+    return request;
+}
 
+// Only OK boxes are asked for; other button sets still get a single OK.
+std::unique_ptr<QMessageBox> boxOf(const MessageBoxRequest &request)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon), request.caption, request.text,
+                                             QMessageBox::Ok);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
+} // namespace
+
+void ShowMessageBox(const QString &text, MessageStyle style, const QString &caption)
+{
+    const MessageBoxRequest request = requestOf(text, style, caption);
     if (const MessageBoxHandler &handler = handlerSlot()) {
         handler(request);
         return;
     }
-    // Only OK boxes are asked for; other button sets still get a single OK.
-    QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
+    boxOf(request)->exec();
+}
+
+void OpenMessageBox(const QString &text, MessageStyle style, const QString &caption,
+                    const QObject *context, std::function<void()> closed)
+{
+    const MessageBoxRequest request = requestOf(text, style, caption);
+    if (const MessageBoxHandler &handler = handlerSlot()) {
+        handler(request);
+        closed();
+        return;
+    }
+    QMessageBox *box = boxOf(request).release();
+    // The modality that a loop of its own gives it.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, context, [closed = std::move(closed)] { closed(); });
+    QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    box->show();
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler)

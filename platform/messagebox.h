@@ -5,8 +5,11 @@
 
 #include <functional>
 
-// Modal message boxes. Every message of the program goes through ShowMessageBox, so a test can
-// install a handler that records the request instead of blocking on a dialog.
+class QObject;
+
+// Modal message boxes. Every message of the program goes through ShowMessageBox or
+// OpenMessageBox, so a test can install a handler that records the request instead of showing a
+// dialog.
 
 inline constexpr char16_t ApplicationTitle[] = u"Tidewell";
 
@@ -36,6 +39,12 @@ using MessageBoxHandler = std::function<void(const MessageBoxRequest &)>;
 // application's title.
 void ShowMessageBox(const QString &text, MessageStyle style = MessageStyle::OkOnly,
                     const QString &caption = QString());
+
+// Shows the box as ShowMessageBox does, modal to the whole program, but returns at once, with no
+// loop of its own: closed runs once it is dismissed (at once where a handler stands in for it),
+// unless context has gone by then.
+void OpenMessageBox(const QString &text, MessageStyle style, const QString &caption,
+                    const QObject *context, std::function<void()> closed);
 
 // Replaces the dialog by handler; an empty handler puts the real dialog back.
 void SetMessageBoxHandler(MessageBoxHandler handler);

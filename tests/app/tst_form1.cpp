@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "settimewait.h"
 #include "silentwave.h"
 
 #include <gdiplus2.h>
@@ -52,8 +53,8 @@ QImage fullRedraw(const Form1 &form)
     const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry());
     if (box) {
         DrawOutlinedString(&reference, form.Label1().caption(),
-                           form.familyOf(form.Label1().caption()), 218.0f, 1, box->x(), box->y(),
-                           box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+                           form.painter().familyOf(form.Label1().caption()), 218.0f, 1, box->x(),
+                           box->y(), box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
     }
     return reference;
 }
@@ -65,7 +66,7 @@ void pressButton(Form1 &form, int k)
 }
 
 // Calls act once with the visible modal dialog, the first that shows after this call and that
-// skip does not reject, from a poll owned by owner; the modal loop runs it. Returns the poll.
+// skip does not reject, from a poll owned by owner. Returns the poll.
 QTimer *whenDialogShows(QObject *owner, std::function<void(QDialog *)> act,
                         std::function<bool(const QDialog *)> skip = {})
 {
@@ -234,7 +235,8 @@ private Q_SLOTS:
     {
         // Where the named face is missing, which is the usual case, a stand-in is drawn with.
         const auto form = makeForm();
-        QVERIFY2(FindInstalledFamily(form->timeFamily(), nullptr), qPrintable(form->timeFamily()));
+        QVERIFY2(FindInstalledFamily(form->painter().timeFamily(), nullptr),
+                 qPrintable(form->painter().timeFamily()));
         QVERIFY(FindInstalledFamily(form->Label1().font().family(), nullptr));
         QCOMPARE(InstalledFamilyOrFallback(u"文泉驿微米黑"_s), u"文泉驿微米黑"_s);
         QVERIFY(FindInstalledFamily(InstalledFamilyOrFallback(u"No Such Family 42"_s), nullptr));
@@ -564,8 +566,8 @@ private Q_SLOTS:
                                                                    : u"sGraphicsButton1"_s);
             QTest::mousePress(button->picButton(), Qt::LeftButton);
         });
-        // Returns once the dialog is gone.
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(*form));
 
         QVERIFY(seen.open);
         // At the screen's right edge, 8 pixels below the button; the last preset, paused.
@@ -668,10 +670,11 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(u"Text1"_s)->setText(u"05"_s);
             form->takeRequest({90, false});
             form->takeRequest({120, true});
-            // Until the dialog's loop has ended nothing is taken.
+            // Until the dialog's close has been carried out nothing is taken.
             QCOMPARE(PresetSeconds, 0);
         });
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(*form));
 
         QVERIFY(seen);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -707,6 +710,7 @@ private Q_SLOTS:
             menuLeftOpen = QApplication::activePopupWidget() != nullptr;
         });
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(*form));
 
         QVERIFY(menuShown);
         QVERIFY(!menuLeftOpen);
@@ -717,8 +721,8 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), form.get());
     }
 
-    // The set-time key pressed as a request closes the dialog, before its loop has ended, opens
-    // no second dialog: that one would take the request meant for the first, and a request
+    // The set-time key pressed as a request closes the dialog, before its close is carried out,
+    // opens no second dialog: that one would take the request meant for the first, and a request
     // while it is open would leave it open.
     void setTimeKeyWhileRequestCloses()
     {
@@ -747,6 +751,7 @@ private Q_SLOTS:
             QTest::keyClick(form.get(), Qt::Key_T);
         });
         QTest::mousePress(form->button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(*form));
         QVERIFY(watch != nullptr);
         watch->stop();
 

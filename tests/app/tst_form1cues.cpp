@@ -32,6 +32,8 @@ namespace {
 
 constexpr QRgb White = 0xFFFFFFFF;
 constexpr QRgb Black = 0xFF000000;
+// The flash's period in a test, each step waited for.
+constexpr int ShortFlashPeriodMs = 20;
 
 void tick(Form1 &form, int count = 1)
 {
@@ -59,11 +61,11 @@ QImage fullRedraw(const Form1 &form)
     reference.fill(form.picture().ground());
     const QString &caption = form.Label1().caption();
     if (const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale()))
-        DrawOutlinedString(&reference, caption, form.familyOf(caption),
+        DrawOutlinedString(&reference, caption, form.painter().familyOf(caption),
                            218.0f * static_cast<float>(form.timeScale()), 1, box->x(), box->y(),
                            box->width(), box->height(), White, Black, 2, false);
     if (form.cues().pausedShown())
-        form.pausedCaption().draw(reference);
+        form.painter().pausedCaption().draw(reference);
     return reference;
 }
 
@@ -143,9 +145,9 @@ private Q_SLOTS:
         QVERIFY(showsGround(form, SkyGround));
     }
 
-    // From time-up the ground turns each second until silenced: switched off (as the clock and
-    // a start do), by Escape or by a double-click, with a sound file or without one, where the
-    // alarm never comes on.
+    // From time-up the ground turns each period (a second, shortened here) until silenced: switched
+    // off (as the clock and a start do), by Escape or by a double-click, with a sound file or
+    // without one, where the alarm never comes on.
     void flashUntilSilenced_data()
     {
         QTest::addColumn<QString>("silence");
@@ -169,6 +171,7 @@ private Q_SLOTS:
         }
         SetAlarmDirectory(dir.path());
         Form1 form;
+        form.cuePresenter().setFlashPeriod(ShortFlashPeriodMs);
         form.show();
         CueSettings settings;
         settings.flash = true;
@@ -179,8 +182,12 @@ private Q_SLOTS:
         tick(form);
         QCOMPARE(AlarmOn, soundFile);
         QVERIFY(showsGround(form, RedGround));
-        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, SkyGround), 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(showsGround(form, RedGround), 3000);
+        // The window shows each step before the spy hears of it.
+        QSignalSpy flashed(&form.cuePresenter(), &CuePresenter::flashed);
+        QVERIFY(flashed.wait());
+        QVERIFY(showsGround(form, SkyGround));
+        QVERIFY(flashed.wait());
+        QVERIFY(showsGround(form, RedGround));
         if (silence == u"off")
             SetAlarm(false);
         else if (silence == u"Escape")
@@ -276,11 +283,11 @@ private Q_SLOTS:
                 continue;
             }
             QCOMPARE(form.picture().toImage(), fullRedraw(form));
-            QCOMPARE(form.drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
+            QCOMPARE(form.painter().drawnPausedCaption().isEmpty(), !form.cues().pausedShown());
         }
         QCOMPARE(form.cues().pausedShown(), shownAtEnd);
         // Under the time, across its middle, inside the window; white and black where shown.
-        const QRect area = form.pausedCaption().area();
+        const QRect area = form.painter().pausedCaption().area();
         QVERIFY(area.top() > form.Label1().geometry().bottom());
         QVERIFY(qAbs(area.left() + area.right() + 1 - form.width()) <= 1);
         QVERIFY(form.rect().contains(area));

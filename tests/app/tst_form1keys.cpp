@@ -3,6 +3,7 @@
 #include "form1keys.h"
 #include "form1layout.h"
 
+#include "settimewait.h"
 #include "silentwave.h"
 
 #include <gdiplus2.h>
@@ -310,6 +311,7 @@ void TestForm1Keys::keysDoWhatTheButtonsDo()
         const auto form = makeForm(state);
         QCOMPARE(AlarmOn, state == State::AlarmSounding);
         pressKey(*form, key, modifiers, repeats);
+        QVERIFY(setTimeClosed(*form));
         byKey = seen(*form, AlarmOn);
     }
     Seen expected;
@@ -318,6 +320,7 @@ void TestForm1Keys::keysDoWhatTheButtonsDo()
         QCOMPARE(AlarmOn, state == State::AlarmSounding);
         if (twin == Twin::Button)
             QTest::mousePress(form->button(button)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(*form));
         expected = seen(*form, twin == Twin::Silence ? false : AlarmOn);
     }
     QCOMPARE(byKey.text, expected.text);

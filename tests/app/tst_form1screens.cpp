@@ -2,6 +2,8 @@
 #include "form1.h"
 #include "form1layout.h"
 
+#include "offscreenscreens.h"
+#include "settimewait.h"
 #include "silentwave.h"
 
 #include <cuesettings.h>
@@ -16,13 +18,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <memory>
 
@@ -32,27 +31,6 @@ namespace {
 
 constexpr QRgb Ground = 0xFF33CCFF;
 
-// The screens of twoscreens.json, and the same with the small primary one grown to 1366 x 768.
-constexpr char StartScreens[]
-        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":800,"height":600},)"
-          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
-constexpr char GrownScreens[]
-        = R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":1366,"height":768},)"
-          R"({"name":"b-big","x":0,"y":0,"width":1920,"height":1080}]})";
-
-// Gives the offscreen platform other screens, as a display change would: it updates, adds and
-// removes screens by name through the toolkit's usual screen events.
-void setScreens(const char *json)
-{
-    using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    QVERIFY(native != nullptr);
-    const auto set = reinterpret_cast<SetConfiguration>(
-            native->nativeResourceForIntegration("setConfiguration"));
-    QVERIFY(set != nullptr);
-    set(QJsonDocument::fromJson(json).object(), native);
-}
-
 // What the window must show: the ground, the caption drawn whole at the scaled size.
 QImage fullRedraw(const Form1 &form)
 {
@@ -60,7 +38,7 @@ QImage fullRedraw(const Form1 &form)
     reference.fill(Ground);
     const QRect box = *DrawTimeBox(form.Label1().geometry(), form.timeScale());
     const QString &caption = form.Label1().caption();
-    DrawOutlinedString(&reference, caption, form.familyOf(caption),
+    DrawOutlinedString(&reference, caption, form.painter().familyOf(caption),
                        218.0f * static_cast<float>(form.timeScale()), 1, box.x(), box.y(),
                        box.width(), box.height(), 0xFFFFFFFF, 0xFF000000, 2, false);
     return reference;
@@ -237,24 +215,24 @@ private Q_SLOTS:
         form.clock().ToggleStartPause();
         QVERIFY(form.cues().pausedShown());
         const auto checkCaption = [&form] {
-            const QRect area = form.pausedCaption().area();
+            const QRect area = form.painter().pausedCaption().area();
             QVERIFY(form.rect().contains(area));
             QVERIFY(area.top() > form.Label1().geometry().bottom());
             // Text a third of the time's em size (218 px at scale 1), with 8 px of margin.
             const double expected = 218.0 / 3.0 * form.timeScale();
             QVERIFY2(area.height() - 8 > 0.8 * expected && area.height() - 8 < 1.2 * expected,
                      qPrintable(QString::number(area.height())));
-            QCOMPARE(form.drawnPausedCaption(), area);
+            QCOMPARE(form.painter().drawnPausedCaption(), area);
             QImage reference = fullRedraw(form);
-            form.pausedCaption().draw(reference);
+            form.painter().pausedCaption().draw(reference);
             QCOMPARE(form.picture().toImage(), reference);
         };
         checkCaption();
-        const QRect small = form.pausedCaption().area();
+        const QRect small = form.painter().pausedCaption().area();
         setScreens(GrownScreens);
         QTRY_COMPARE(form.geometry(), QRect(1920, 200, 1366, 768));
         checkCaption();
-        QVERIFY(form.pausedCaption().area().height() > small.height());
+        QVERIFY(form.painter().pausedCaption().area().height() > small.height());
     }
 
     void dialogOnTheCoveredScreen()
@@ -274,8 +252,8 @@ private Q_SLOTS:
             dialog->reject();
         });
         poll->start(10);
-        // Returns once the dialog is gone.
         QTest::mousePress(form.button(4)->picButton(), Qt::LeftButton);
+        QVERIFY(setTimeClosed(form));
         QVERIFY(seen.isValid());
         // At the covered screen's right edge, 8 pixels below the buttons, from its own top.
         QCOMPARE(seen.right(), 1920 + 800 - 1);

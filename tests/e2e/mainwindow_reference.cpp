@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         const float emSize = TimeEmSize * static_cast<float>(form.timeScale());
-        DrawOutlinedString(&picture, text, form.familyOf(text), emSize, Bold, box->x(), box->y(),
-                           box->width(), box->height(), White, Black, 2, false);
+        DrawOutlinedString(&picture, text, form.painter().familyOf(text), emSize, Bold, box->x(),
+                           box->y(), box->width(), box->height(), White, Black, 2, false);
         {
             QPainter painter(&picture);
             for (int k = 1; k <= ButtonCount; ++k) {

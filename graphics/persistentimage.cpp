@@ -1,7 +1,7 @@
 #include "persistentimage.h"
 
-#include "mappedmemory.h"
-#include "screensurface.h"
+#include <mappedmemory.h>
+#include <screensurface.h>
 
 #include <QPainter>
 

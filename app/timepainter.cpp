@@ -1,0 +1,143 @@
+#include "timepainter.h"
+
+#include "form1layout.h"
+
+#include <countdownclock.h>
+#include <outlinedstring.h>
+#include <textpath.h>
+
+#include <cstdio>
+#include <utility>
+
+using gdi::HDC;
+
+namespace {
+
+constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
+constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
+constexpr qreal LabelPointSize = 171.75;
+constexpr float TimeEmSize = 218.0f;
+constexpr quint32 TimeFillColour = 0xFFFFFFFF;
+constexpr quint32 TimeOutlineColour = 0xFF000000;
+constexpr qint32 TimeOutlineWidth = 2;
+// The paused caption: a third of the time's size, a fifth of the time's height below it.
+constexpr qreal PausedSizeRatio = 1.0 / 3.0;
+constexpr qreal PausedGapRatio = 0.2;
+
+// A family to draw a text in, and what the font configuration knows of it.
+TimePainter::TextFamily chosenFamily(const QString &name)
+{
+    TimePainter::TextFamily family{name, {}};
+    FindInstalledFamily(name, &family.installed);
+    return family;
+}
+
+} // namespace
+
+TimePainter::TimePainter()
+{
+    // Where the named face is missing the time is drawn, and measured, in an installed one with
+    // its glyphs; time-up in the time's family where that has its glyphs too, else in another
+    // one that has them. What cannot be shown is said once, and the window goes on without it.
+    const QString named = QString::fromUtf16(TimeFamily);
+    QString time = FamilyWithGlyphs(named, QString::fromUtf16(TimeGlyphs));
+    QString timeUp;
+    if (time.isEmpty()) {
+        std::fputs("tidewell: no installed font has the digits; the time cannot be shown\n",
+                   stderr);
+        time = named;
+        timeUp = named;
+    } else {
+        timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
+        if (timeUp.isEmpty()) {
+            std::fprintf(stderr,
+                         "tidewell: no installed font has the glyphs of %s; it shows as the "
+                         "boxes of %s\n",
+                         qPrintable(QString::fromUtf16(TimeUpText)), qPrintable(time));
+            timeUp = time;
+        }
+    }
+    m_timeFamily = chosenFamily(time);
+    m_timeUpFamily = timeUp == time ? m_timeFamily : chosenFamily(timeUp);
+
+    const QString labelFamily = QString::fromUtf16(LabelFamily);
+    InstalledFamily installedLabelFamily;
+    m_labelFamily = FindInstalledFamily(labelFamily, &installedLabelFamily)
+                            ? installedLabelFamily.name
+                            : m_timeFamily.name;
+}
+
+void TimePainter::setGround(QRgb ground)
+{
+    m_picture.setGround(ground);
+    m_drawnCaption = QRect();
+}
+
+const QString &TimePainter::familyOf(const QString &caption) const
+{
+    return textFamilyOf(caption).name;
+}
+
+const TimePainter::TextFamily &TimePainter::textFamilyOf(const QString &caption) const
+{
+    return caption == QStringView(TimeUpText) ? m_timeUpFamily : m_timeFamily;
+}
+
+QFont TimePainter::labelFont(double scale) const
+{
+    QFont labelFont(m_labelFamily);
+    labelFont.setPointSizeF(LabelPointSize * scale);
+    labelFont.setBold(true);
+    return labelFont;
+}
+
+void TimePainter::layOutCaption(const QRectF &label, int width, double scale)
+{
+    // The paused caption goes under the time as placed, at a third of its scaled size.
+    QFont pausedFont(m_timeFamily.name);
+    pausedFont.setPixelSize(qMax(1, qRound(TimeEmSize * PausedSizeRatio * scale)));
+    pausedFont.setBold(true);
+    m_pausedCaption.layOut(pausedFont, width,
+                           qRound(label.bottom() + label.height() * PausedGapRatio));
+}
+
+QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale, bool captionShown)
+{
+    // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
+    // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
+    const std::optional<QRect> box = DrawTimeBox(label, scale);
+    const QRect caption = captionShown ? m_pausedCaption.area() : QRect();
+    if (!box) {
+        const HDC hdc = m_picture.beginRedraw(caption);
+        if (!caption.isEmpty())
+            m_pausedCaption.draw(*hdc);
+        m_drawn.reset();
+        m_drawnCaption = caption;
+        return m_picture.endRedraw();
+    }
+    const TextFamily &family = textFamilyOf(text);
+    const float emSize = TimeEmSize * static_cast<float>(scale);
+    const auto outlinesOf = [&family, &box, emSize](const QString &text) {
+        return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
+    };
+    DrawnText drawn{text, *box, outlinesOf(text), caption};
+
+    // The paused caption stays as drawn through a partial redraw, which must not reach it.
+    std::optional<PartialRedraw> plan;
+    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
+        plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
+                                 outlinesOf);
+    if (plan && plan->clear.intersects(caption))
+        plan.reset();
+    const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
+                         : m_picture.beginRedraw(drawn.outlines.pixels().united(caption));
+    DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
+                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
+                       TimeOutlineColour, TimeOutlineWidth, false);
+    if (!plan && !caption.isEmpty())
+        m_pausedCaption.draw(*hdc);
+    const QRegion changed = m_picture.endRedraw();
+    m_drawn = std::move(drawn);
+    m_drawnCaption = caption;
+    return changed;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "pausedcaption.h"
+
+#include <fontlookup.h>
+#include <persistentimage.h>
+#include <textoutlines.h>
+
+#include <QFont>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+#include <optional>
+
+// Draws the time into a window's persistent image: chooses the families the time and time-up
+// are drawn in, draws only what changed since the last drawing, with the picture a whole
+// drawing gives, and the paused caption under the time. A window has one; it puts the changed
+// area on its screen.
+class TimePainter
+{
+public:
+    struct TextFamily
+    {
+        QString name;
+        InstalledFamily installed;
+    };
+
+    // Chooses the families; what cannot be shown is said once.
+    TimePainter();
+    TimePainter(const TimePainter &) = delete;
+    TimePainter &operator=(const TimePainter &) = delete;
+
+    // What the window shows outside its buttons.
+    PersistentImage &picture() { return m_picture; }
+    const PersistentImage &picture() const { return m_picture; }
+    // A new ground clears the picture, the paused caption with the rest.
+    void setGround(QRgb ground);
+
+    // The family the time is drawn in: the named one, or an installed stand-in for it.
+    const QString &timeFamily() const { return m_timeFamily.name; }
+    // The family a caption is drawn in: the time's, or time-up's where that needs another.
+    const QString &familyOf(const QString &caption) const;
+    // The font the time's label is measured in, at the layout's scale.
+    QFont labelFont(double scale) const;
+
+    // Lays the paused caption out under label, the time as placed, across width.
+    void layOutCaption(const QRectF &label, int width, double scale);
+    // The paused caption as laid out, and where the picture holds it: empty while not drawn.
+    const PausedCaption &pausedCaption() const { return m_pausedCaption; }
+    QRect drawnPausedCaption() const { return m_drawnCaption; }
+
+    // Clears the picture and draws text as the label at label shows it, the time at scale, and
+    // the paused caption where shown; only what changed is cleared and drawn. Returns the area
+    // to put on the screen.
+    QRegion draw(const QRectF &label, const QString &text, double scale, bool captionShown);
+
+private:
+    const TextFamily &textFamilyOf(const QString &caption) const;
+
+    PersistentImage m_picture;
+    TextFamily m_timeFamily;
+    TextFamily m_timeUpFamily;
+    QString m_labelFamily;
+    // What the picture shows, for the next redraw to draw only what changes.
+    struct DrawnText
+    {
+        QString text;
+        QRect box;
+        TextOutlines outlines;
+        // The paused caption drawn with it; empty when none.
+        QRect caption;
+    };
+    std::optional<DrawnText> m_drawn;
+    PausedCaption m_pausedCaption;
+    QRect m_drawnCaption;
+};

@@ -1,0 +1,137 @@
+#include "autosizelabel.h"
+#include "form1layout.h"
+#include "timepainter.h"
+
+#include <countdownclock.h>
+#include <gdiplus2.h>
+#include <outlinedstring.h>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QRgb Ground = 0xFF33CCFF;
+constexpr QRgb OtherGround = 0xFFCC2020;
+const QSize Screen(1920, 1080);
+
+// The time's label for text, placed as the window places it.
+QRectF labelFor(const TimePainter &painter, const QString &text)
+{
+    AutoSizeLabel label;
+    label.setFont(painter.labelFont(1.0));
+    label.setCaption(text);
+    const QPointF at = Label1Position(QSizeF(Screen), QSizeF(label.width(), label.height()));
+    label.move(at.x(), at.y());
+    return label.geometry();
+}
+
+// What a whole drawing gives: the ground, the time drawn in full, the caption where shown.
+QImage wholeDrawing(const TimePainter &painter, QRgb ground, const QRectF &label,
+                    const QString &text, bool caption)
+{
+    QImage image(Screen, QImage::Format_RGB32);
+    image.fill(ground);
+    if (const std::optional<QRect> box = DrawTimeBox(label)) {
+        DrawOutlinedString(&image, text, painter.familyOf(text), 218.0f, 1, box->x(), box->y(),
+                           box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+    }
+    if (caption)
+        painter.pausedCaption().draw(image);
+    return image;
+}
+
+} // namespace
+
+class TestTimePainter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(InitGDIPlus(false, false, QString(), MessageStyle::OkOnly, QString()), 0);
+    }
+    void cleanupTestCase() { TerminateGDIPlus(); }
+
+    void families()
+    {
+        TimePainter painter;
+        QVERIFY(!painter.timeFamily().isEmpty());
+        QCOMPARE(painter.familyOf(u"00:10:00"_s), painter.timeFamily());
+        QVERIFY(!painter.familyOf(QString::fromUtf16(TimeUpText)).isEmpty());
+        QCOMPARE(painter.labelFont(2.0).pointSizeF(), 2.0 * painter.labelFont(1.0).pointSizeF());
+        QVERIFY(painter.labelFont(1.0).bold());
+    }
+
+    // Each drawing of a sequence, in part or whole, gives the picture of a whole drawing; the
+    // caption comes and goes, and a new ground clears it.
+    void drawsAsAWholeDrawing_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // A step: a time text, "+caption" to show the caption with it, "ground" for a new one.
+        QTest::newRow("ticks") << QStringList{u"00:10:00"_s, u"00:09:59"_s, u"00:09:58"_s,
+                                              u"00:09:50"_s, u"00:08:59"_s};
+        QTest::newRow("to time-up") << QStringList{u"00:00:01"_s, u"00:00:00"_s,
+                                                   QString::fromUtf16(TimeUpText), u"00:00:05"_s};
+        QTest::newRow("caption") << QStringList{u"00:09:59"_s, u"00:09:59+caption"_s,
+                                                u"00:09:58+caption"_s, u"00:09:58"_s};
+        QTest::newRow("new ground") << QStringList{u"00:09:59+caption"_s, u"ground"_s,
+                                                   u"00:09:59+caption"_s, u"00:09:58+caption"_s};
+    }
+
+    void drawsAsAWholeDrawing()
+    {
+        QFETCH(QStringList, steps);
+        TimePainter painter;
+        painter.picture().resize(Screen);
+        painter.setGround(Ground);
+        QRgb ground = Ground;
+        painter.layOutCaption(labelFor(painter, u"00:00:00"_s), Screen.width(), 1.0);
+        QVERIFY(!painter.pausedCaption().area().isEmpty());
+        bool lastCaption = false;
+        for (const QString &step : steps) {
+            if (step == u"ground") {
+                ground = OtherGround;
+                painter.setGround(ground);
+                QVERIFY(painter.drawnPausedCaption().isEmpty());
+                lastCaption = false;
+                continue;
+            }
+            const bool caption = step.endsWith(u"+caption");
+            const QString text = caption ? step.chopped(8) : step;
+            const QRectF label = labelFor(painter, text);
+            const QRegion changed = painter.draw(label, text, 1.0, caption);
+            QVERIFY2(!changed.isEmpty(), qPrintable(step));
+            QVERIFY2(painter.picture().toImage()
+                             == wholeDrawing(painter, ground, label, text, caption),
+                     qPrintable(step));
+            QCOMPARE(painter.drawnPausedCaption(),
+                     caption ? painter.pausedCaption().area() : QRect());
+            // The caption stays out of a redraw that keeps it.
+            if (caption && lastCaption)
+                QVERIFY2(!changed.intersects(painter.pausedCaption().area()), qPrintable(step));
+            lastCaption = caption;
+        }
+    }
+
+    // A tick changes a digit or two: only a small part reaches the screen.
+    void tickChangesLittle()
+    {
+        TimePainter painter;
+        painter.picture().resize(Screen);
+        painter.setGround(Ground);
+        const QString first = u"00:09:59"_s;
+        const QRegion whole = painter.draw(labelFor(painter, first), first, 1.0, false);
+        const QString second = u"00:09:58"_s;
+        const QRegion part = painter.draw(labelFor(painter, second), second, 1.0, false);
+        QVERIFY(!part.isEmpty());
+        QVERIFY2(part.boundingRect().width() * 4 < whole.boundingRect().width(),
+                 qPrintable(u"%1 of %2"_s.arg(part.boundingRect().width())
+                                    .arg(whole.boundingRect().width())));
+    }
+};
+
+QTEST_MAIN(TestTimePainter)
+#include "tst_timepainter.moc"
