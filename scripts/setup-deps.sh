@@ -3,10 +3,11 @@
 #   setup-deps.sh run       what building and running Tidewell need (scripts/run.sh)
 #   setup-deps.sh package   that and what packing the Debian package needs
 #   setup-deps.sh test      that and what the tests add (scripts/test.sh)
+#   setup-deps.sh fuzz      what building runs and clang with its fuzzer runtime (fuzz preset)
 # With no set it takes run. Another install that holds the package manager's lock is waited
 # for; apt's own output is shown only when it fails.
 set -euo pipefail
-usage="usage: setup-deps.sh [run|package|test]"
+usage="usage: setup-deps.sh [run|package|test|fuzz]"
 set_name=${1:-run}
 [ $# -le 1 ] || { echo "$usage" >&2; exit 2; }
 # How long to wait for another install to let go of the lock.
@@ -53,12 +54,13 @@ test_packages=(
     # end-to-end tests
     weston xwayland qt6-wayland
 )
-# The fuzzers (the fuzz preset) need clang and its runtime too; no command here builds them.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 case $set_name in
 run) packages=("${run_packages[@]}") ;;
 package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
 test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+fuzz) packages=("${run_packages[@]}" "${fuzz_packages[@]}") ;;
 *) echo "$usage" >&2; exit 2 ;;
 esac
 
