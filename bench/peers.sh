@@ -11,7 +11,8 @@
 #
 #   bench/peers.sh [--install] [--rounds N] [--seconds S] [--starts N] [--cores LIST] BUILD_DIR
 #
-# --install installs the missing peers (ktimer, kteatime, gnome-clocks) with apt first.
+# --install installs the missing peers first (setup-peers.sh: xclock, KTimer, KTeaTime, GNOME
+# Clocks).
 # --cores runs the whole session on those cores (taskset). Prints the table; checks nothing.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,10 +27,7 @@ if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
         esac
     done
     if [ "$install" = 1 ]; then
-        sudo=()
-        [ "$(id -u)" = 0 ] || sudo=(sudo)
-        "${sudo[@]}" apt-get install -y -o DPkg::Lock::Timeout=300 --no-install-recommends \
-            ktimer kteatime gnome-clocks || exit 1
+        "$here/setup-peers.sh" || exit 1
     fi
     pin=()
     [ -n "$cores" ] && pin=(taskset -c "$cores")

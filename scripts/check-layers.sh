@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # Fails where a room uses a room that is not below it, naming the file and line. A room is a
 # top-level folder that builds exactly one library; its tests in tests/<room>/ count as part of
-# it. A room uses another by an #include of a header from that room's folder, by
-# target_link_libraries, or by the LIBRARIES of one of its tests. It also fails where a library
-# exposes more than its own folder, includes a header by a path, or a folder builds a library
-# that is not in the order below.
+# it. A room uses another by an #include of a header from that room's folder, by a link in
+# CMake's own target graph (read from a configure of its own through CMake's file API, so that
+# a link through a variable, a generator expression or a function counts too), or by a symbol
+# the other room's library defines (nm of the built libraries and test objects, so that an
+# extern declaration without an include counts too). It also fails where a library exposes
+# more than its own folder, includes a header by a path, or a folder builds a library that is
+# not in the order below.
+#   check-layers.sh [--source DIR] [BUILD_DIR]
+# Without BUILD_DIR the symbols are not checked (it says so).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+scripts=$(cd "$(dirname "$0")" && pwd)
+source_dir=$scripts/..
+if [[ ${1:-} == --source ]]; then
+    source_dir=$2
+    shift 2
+fi
+build_dir=${1:-}
+[[ -z $build_dir ]] || build_dir=$(cd "$build_dir" && pwd)
+cd "$source_dir"
 
 # From the bottom up. Rooms on one line stand side by side: neither may use the other.
 layers=(
@@ -60,7 +73,8 @@ for room in "${rooms[@]}"; do
     done < <(find "$room" -type f -name '*.h' -print0)
 done
 
-# The calls that matter in a CMakeLists.txt, one "line<TAB>kind<TAB>argument" per argument.
+# The calls that matter in a CMakeLists.txt, one "line<TAB>kind<TAB>argument" per argument: the
+# libraries it builds and the folders it exposes.
 cmake_uses() {
     awk '
     {
@@ -71,19 +85,13 @@ cmake_uses() {
         for (i = 1; i <= n; i++) {
             t = tok[i]
             if (t == "") continue
-            if (t == "(") { if (depth++ == 0) { cmd = last; arg = 0; libs = 0 } continue }
+            if (t == "(") { if (depth++ == 0) { cmd = last; arg = 0 } continue }
             if (t == ")") { depth--; continue }
             last = t
             if (depth != 1) continue
             arg++
             if (cmd == "add_library" && arg == 1) print NR "\tlibrary\t" t
-            else if (cmd == "target_link_libraries" && arg > 1) print NR "\tlink\t" t
             else if (cmd == "target_include_directories" && arg > 1) print NR "\tinclude\t" t
-            else if (cmd ~ /^tidewell_add_(e2e_)?test$/) {
-                if (t == "LIBRARIES") libs = 1
-                else if (t ~ /^[A-Z_]+$/) libs = 0
-                else if (libs) print NR "\tlink\t" t
-            }
         }
     }' "$1"
 }
@@ -120,12 +128,6 @@ for room in "${rooms[@]}"; do
                     fail "$cmakelists:$line" "builds library $arg; a folder is one library"
                 fi
                 ;;
-            link)
-                used=${room_of_library[$arg]:-}
-                [[ -n $used ]] || continue
-                links=$((links + 1))
-                check_use "$cmakelists:$line" "$room" "$used" "links $arg, the library"
-                ;;
             include)
                 case $arg in
                 PUBLIC | PRIVATE | INTERFACE | SYSTEM | BEFORE | AFTER) ;;
@@ -157,9 +159,113 @@ while IFS= read -r -d '' cmakelists; do
     done < <(cmake_uses "$cmakelists")
 done < <(find . -mindepth 2 -type f -name CMakeLists.txt -not -path './build*' -printf '%P\0')
 
+# The room a target's source folder belongs to, or nothing.
+room_of_folder() {
+    local folder=${1#tests/}
+    [[ $folder == */* ]] && folder=${folder%%/*}
+    [[ -n ${rank[$folder]:-} ]] && echo "$folder"
+    return 0
+}
+
+# The links, from a configure of its own: as CMake evaluates them (layers-links.cmake), each
+# at the line the file API's code model gives.
+graph_dir=$(mktemp -d)
+trap 'rm -rf "$graph_dir"' EXIT
+mkdir -p "$graph_dir/.cmake/api/v1/query"
+touch "$graph_dir/.cmake/api/v1/query/codemodel-v2"
+if ! cmake -S . -B "$graph_dir" -G Ninja -DTIDEWELL_BENCH=OFF \
+    -DCMAKE_PROJECT_INCLUDE="$scripts/layers-links.cmake" >"$graph_dir/configure.log" 2>&1; then
+    cat "$graph_dir/configure.log"
+    echo "check-layers: the configure for CMake's target graph failed"
+    exit 1
+fi
+graph=$(cmake -DREPLY="$graph_dir/.cmake/api/v1/reply" -P "$scripts/layers-graph.cmake" 2>&1) || {
+    echo "$graph"
+    exit 1
+}
+declare -A artifact line_of_use seen
+while IFS=$'\t' read -r kind a b c d; do
+    case $kind in
+    target) [[ $c == STATIC_LIBRARY || $c == SHARED_LIBRARY ]] && artifact[$a]=$d ;;
+    uses) line_of_use["$a|$b"]=$c ;;
+    esac
+done <<<"$graph"
+
+declare -A folder_of
+source_abs=$(pwd)
+while IFS=$'\t' read -r kind target arg; do
+    case $kind in
+    target)
+        folder=${arg#"$source_abs"}
+        folder=${folder#/}
+        folder_of[$target]=${folder:-.}
+        ;;
+    link)
+        # What a generator expression leaves of a name, such as $<LINK_ONLY:name>.
+        name=${arg##*:}
+        name=${name%%>*}
+        [[ -n $name ]] || continue
+        used=${room_of_library[$name]:-}
+        folder=${folder_of[$target]:-}
+        room=$(room_of_folder "$folder")
+        [[ -n $room && -n $used ]] || continue
+        key="$folder|$name"
+        [[ -z ${seen[$key]:-} ]] || continue
+        seen[$key]=1
+        links=$((links + 1))
+        # Where the code model has no line (a link that makes a cycle), the first that names it.
+        where=${line_of_use[$key]:-}
+        if [[ -z $where ]]; then
+            line=$(grep -nw -- "$name" "$folder/CMakeLists.txt" 2>/dev/null | head -n 1) || true
+            where=$folder/CMakeLists.txt:${line%%:*}
+        fi
+        check_use "$where" "$room" "$used" "links $name, the library"
+        ;;
+    esac
+done < <(cat "$graph_dir"/layer-links/*.links)
+
+# The symbols: one a library or test object needs from another room's library, strongly
+# defined there. Each room's own library must be in the build given.
+symbols=0
+if [[ -z $build_dir ]]; then
+    echo "check-layers: no build folder given: the symbols between the libraries are not checked"
+else
+    declare -A room_of_symbol
+    objects_of_room=()
+    for room in "${rooms[@]}"; do
+        lib=${library[$room]}
+        archive=$build_dir/${artifact[$lib]:-}
+        if [[ -z ${artifact[$lib]:-} || ! -f $archive ]]; then
+            echo "check-layers: $lib is not built in $build_dir: its symbols are not checked"
+            continue
+        fi
+        while read -r symbol; do
+            room_of_symbol[$symbol]=$room
+        done < <(nm --defined-only --extern-only --format=posix "$archive" 2>/dev/null \
+            | awk 'NF >= 2 && $2 ~ /^[BDGRST]$/ { print $1 }')
+        objects_of_room+=("$room $archive")
+        if [[ -d $build_dir/tests/$room ]]; then
+            while IFS= read -r -d '' object; do
+                objects_of_room+=("$room $object")
+            done < <(find "$build_dir/tests/$room" -name '*.o' -print0)
+        fi
+    done
+    for entry in "${objects_of_room[@]}"; do
+        room=${entry%% *}
+        file=${entry#* }
+        while read -r symbol; do
+            used=${room_of_symbol[$symbol]:-}
+            [[ -n $used && $used != "$room" ]] || continue
+            symbols=$((symbols + 1))
+            check_use "${file#"$build_dir"/}" "$room" "$used" \
+                "uses $(c++filt "$symbol"), a symbol"
+        done < <(nm --undefined-only --format=posix "$file" 2>/dev/null | awk 'NF >= 2 { print $1 }' | sort -u)
+    done
+fi
+
 order=$(printf '%s < ' "${layers[@]}")
 if ((failures > 0)); then
     echo "check-layers: faults: $failures; the order from the bottom is ${order% < }"
     exit 1
 fi
-echo "check-layers: $includes includes and $links links in ${#rooms[@]} rooms run one way"
+echo "check-layers: $includes includes, $links links and $symbols symbols in ${#rooms[@]} rooms run one way"

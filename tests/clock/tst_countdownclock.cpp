@@ -310,8 +310,11 @@ void TestCountdownClock::countsOnePerTick()
     PresetSeconds = 3;
     run(clock, {u"reset"_s, u"toggle"_s});
     view.calls.clear();
-    while (clock.TimerEnabled())
+    // Bounded: a count that never stops fails here instead of filling the memory.
+    for (int ticks = 0; clock.TimerEnabled(); ++ticks) {
+        QVERIFY2(ticks <= PresetSeconds, "the timer still runs after the whole count");
         clock.Tick();
+    }
     QCOMPARE(view.calls, (QStringList{u"text 00:00:02"_s, u"draw"_s, u"text 00:00:01"_s, u"draw"_s,
                                       u"text 00:00:00"_s, u"timer off"_s, u"icon play"_s,
                                       u"text "_s + timeUp, u"alarm on"_s, u"draw"_s}));

@@ -156,7 +156,7 @@ void TestWaveReader::headers()
     QCOMPARE(reader.remainingBytes(), bytes);
     // In pieces smaller than the sound, each of whole frames.
     QByteArray all;
-    for (QByteArray piece; !(piece = reader.read(250)).isEmpty();) {
+    for (QByteArray piece; all.size() <= bytes && !(piece = reader.read(250)).isEmpty();) {
         QCOMPARE(piece.size() % reader.format().bytesPerFrame(), 0);
         all += piece;
     }
@@ -219,7 +219,7 @@ void TestWaveReader::matchesSdl()
     QVERIFY(types.contains(spec.format));
     QVERIFY(format.sample == types.value(spec.format));
     QByteArray all;
-    for (QByteArray piece; !(piece = reader.read(4099)).isEmpty();)
+    for (QByteArray piece; all.size() <= expected.size() && !(piece = reader.read(4099)).isEmpty();)
         all += piece;
     QCOMPARE(all.size(), expected.size());
     QVERIFY(all == expected);
@@ -240,7 +240,7 @@ void TestWaveReader::fileCutShortWhilePlaying()
     // 6000 bytes of samples are left in the file, and the reader ends with them.
     QVERIFY(QFile::resize(path, 44 + 10000));
     QByteArray rest;
-    for (QByteArray piece; !(piece = reader.read(4000)).isEmpty();)
+    for (QByteArray piece; rest.size() <= pcm.size() && !(piece = reader.read(4000)).isEmpty();)
         rest += piece;
     QCOMPARE(rest, pcm.mid(4000, 6000));
     QCOMPARE(reader.remainingBytes(), 0);
