@@ -129,8 +129,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
         m_cues.flashStep();
         showCues(true);
     });
-    // Silencing from anywhere (a double-click, a key) ends the flash.
-    SetAlarmListener([this](bool on) {
+    // The window's own alarm; silencing it from anywhere (a double-click, a key) ends the flash.
+    connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
         if (!on) {
             m_cues.onAlarmOff();
             showCues(true);
@@ -155,7 +155,6 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 Form1::~Form1()
 {
     releaseDisplay();
-    SetAlarmListener({});
 }
 
 void Form1::chooseTimeFamilies()
