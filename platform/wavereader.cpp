@@ -105,8 +105,11 @@ struct MsChannel
     qint16 next(int nibble)
     {
         const int error = (nibble & 8) ? nibble - 16 : nibble;
-        const int sample = clamp16((sample1 * coefficient1 + sample2 * coefficient2) / MsScale
-                                   + delta * error);
+        // In 64 bits: a file's coefficients may be anything 16 bits hold.
+        const qint64 predicted
+                = (qint64(sample1) * coefficient1 + qint64(sample2) * coefficient2) / MsScale;
+        const int sample = clamp16(static_cast<int>(
+                std::clamp<qint64>(predicted + qint64(delta) * error, INT16_MIN, INT16_MAX)));
         delta = std::clamp(delta * MsAdaptation[static_cast<std::size_t>(nibble)] / MsScale,
                            MsMinDelta, MsMaxDelta);
         sample2 = sample1;
@@ -351,8 +354,11 @@ bool WaveReader::decodeBlock()
         return false;
     const auto *in = reinterpret_cast<const uchar *>(block.constData());
     auto *out = reinterpret_cast<uchar *>(m_decoded.data());
-    const auto put = [out](qint64 at, qint16 value) {
-        qToLittleEndian(value, out + 2 * at);
+    // The sound may end inside the block (a file that grew since it was opened).
+    const qint64 samples = frames * channels;
+    const auto put = [out, samples](qint64 at, qint16 value) {
+        if (at < samples)
+            qToLittleEndian(value, out + 2 * at);
     };
     if (m_encoding == Encoding::ImaAdpcm) {
         std::array<ImaChannel, MaxChannels> state;
@@ -362,7 +368,9 @@ bool WaveReader::decodeBlock()
             put(c, static_cast<qint16>(state[c].sample));
         }
         const qsizetype groupBytes = ImaGroupBytes * channels;
-        const qsizetype groups = (frames - 1) / ImaSamplesPerGroup;
+        const qsizetype groups
+                = qMin<qsizetype>((frames - 1 + ImaSamplesPerGroup - 1) / ImaSamplesPerGroup,
+                                  (block.size() - ImaHeaderBytes * channels) / groupBytes);
         for (qsizetype g = 0; g < groups; ++g) {
             const uchar *group = in + ImaHeaderBytes * channels + g * groupBytes;
             for (int c = 0; c < channels; ++c) {
