@@ -126,4 +126,19 @@ said=$(grep -c "cannot play the sound .*768k.wav; playing Sound.wav" "$E2E_SCRAT
 e2e_check "which is said once on stderr ($said lines)" test "$said" = 1
 e2e_stop_program
 
+# --- a chosen sound with a 130 KB name: said in one bounded line ----------------------------
+long=$E2E_SCRATCH/refused/$(printf 'x%.0s' {1..130000}).wav
+e2e_start "$E2E_SCRATCH/refused/tidewell" --sound "$long"
+e2e_click_button 3
+e2e_pointer_away
+said() { grep -c "cannot play the sound .*; playing Sound.wav" "$E2E_SCRATCH/program.log"; }
+said_once() { [ "$(said)" = 1 ]; }
+e2e_check "a missing chosen sound with a 130 KB name is said" e2e_wait_until 10 said_once
+width=$(wc -L <"$E2E_SCRATCH/program.log")
+e2e_check "in a line of at most 300 characters ($width)" test "$width" -le 300
+e2e_check "that keeps the name's start and end" \
+    grep -q "cannot play the sound $E2E_SCRATCH/refused/xxx.*xxx\.wav; playing" \
+    "$E2E_SCRATCH/program.log"
+e2e_stop_program
+
 e2e_finish
