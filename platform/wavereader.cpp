@@ -348,7 +348,7 @@ bool WaveReader::decodeBlock()
     const int channels = m_format.channels;
     const QByteArray block = m_device->read(m_blockAlign);
     const qint64 frames = qMin(adpcmFrames(block.size()), m_remainingFrames);
-    m_decoded.resize(frames * channels * 2);
+    m_decoded.resize(frames * m_format.bytesPerFrame());
     m_decodedAt = 0;
     if (frames <= 0)
         return false;
