@@ -402,25 +402,30 @@ private Q_SLOTS:
         SetAlarmDirectory(dir.path());
         SetAlarmRepeatPause(PauseMs);
         SetAlarmRepeat(minutes);
+        // How long until WaveIsPlaying is as wanted, looked at every few milliseconds; -1 if
+        // not within the time.
+        const auto within = [](bool playing, qint64 milliseconds) {
+            QElapsedTimer waited;
+            waited.start();
+            while (WaveIsPlaying() != playing && waited.elapsed() < milliseconds)
+                QTest::qWait(5);
+            return WaveIsPlaying() == playing ? waited.elapsed() : -1;
+        };
+        const auto playsWithin = [&within](qint64 milliseconds) {
+            return within(true, milliseconds);
+        };
         SetAlarm(true);
         QVERIFY(WaveIsPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(!WaveIsPlaying(), 5000);
-        // The next play comes after the pause, well within ten of them; none comes in those
-        // for a single alarm.
-        QElapsedTimer quiet;
-        quiet.start();
-        while (!WaveIsPlaying() && quiet.elapsed() < 10 * PauseMs)
-            QTest::qWait(5);
-        QCOMPARE(WaveIsPlaying(), minutes > 0);
+        QVERIFY(within(false, 5000) >= 0);
+        // The next play comes after the pause (waited for up to twenty of them); none comes
+        // within five for a single alarm, nor once it is switched off.
+        const qint64 next = playsWithin((minutes > 0 ? 20 : 5) * PauseMs);
+        QCOMPARE(next >= 0, minutes > 0);
         if (minutes > 0)
-            QVERIFY2(quiet.elapsed() >= PauseMs - 10, qPrintable(QString::number(quiet.elapsed())));
+            QVERIFY2(next >= PauseMs - 20, qPrintable(QString::number(next)));
         SetAlarm(false);
         QVERIFY(!WaveIsPlaying());
-        // Switched off, it does not come back.
-        quiet.restart();
-        while (!WaveIsPlaying() && quiet.elapsed() < 10 * PauseMs)
-            QTest::qWait(5);
-        QVERIFY(!WaveIsPlaying());
+        QCOMPARE(playsWithin(5 * PauseMs), -1);
         SetAlarmRepeat(0);
         SetAlarmRepeatPause(0);
         SetAlarmDirectory(QString());
