@@ -1,13 +1,12 @@
 #include "alarm.h"
 
+#include <elidedpath.h>
 #include <wavereader.h>
 #include <wavesound.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
+#include <QList>
 
 #include <cstdio>
 
@@ -17,168 +16,243 @@ bool AlarmOn = false;
 
 namespace {
 
-// The quiet between two plays of a repeating alarm, and how often its end is looked for.
-constexpr int RepeatPauseMs = 1000;
-constexpr int RepeatPollMs = 50;
+constexpr qint64 RepeatPauseMs = 1000;
 constexpr qint64 MillisecondsPerMinute = 60 * 1000;
 
-struct AlarmChoices
+struct Shared
 {
     QString directory;
-    QString soundFile;
-    // The chosen file that was last said to be unplayable, so that it is said once.
-    QString reportedFile;
-    qint32 repeatMinutes = 0;
     qint64 minuteMs = MillisecondsPerMinute;
-    std::function<void(bool)> listener;
+    qint64 pauseMs = RepeatPauseMs;
+    // The chosen file last said to be unplayable, so that it is said once.
+    QString reportedFile;
+    // The living alarms, the newest last.
+    QList<Alarm *> alarms;
 };
 
-AlarmChoices &choices()
+Shared &shared()
 {
-    static AlarmChoices value;
+    static Shared value;
     return value;
 }
 
-QString soundDirectory()
+bool isSoundFile(const QString &path)
 {
-    const QString &directory = choices().directory;
-    return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
-}
-
-bool playable(const QString &path)
-{
+    // A directory or a hidden entry of that name is not the sound file.
     const QFileInfo file(path);
-    if (!file.isFile() || file.isHidden())
-        return false;
-    WaveReader reader;
-    return reader.open(path) || reader.isAdpcm();
+    return file.isFile() && !file.isHidden();
 }
 
-// Plays the alarm again while it is on: a pause after each end, none once the time is over.
-class AlarmRepeater
+QString standardSound()
 {
-public:
-    static AlarmRepeater &instance()
-    {
-        static AlarmRepeater repeater;
-        return repeater;
-    }
-
-    void start(const QString &path, qint64 milliseconds)
-    {
-        m_path = path;
-        m_deadline.setRemainingTime(milliseconds);
-        m_quiet.invalidate();
-        if (!m_timer) {
-            m_timer = new QTimer(QCoreApplication::instance());
-            m_timer->setInterval(RepeatPollMs);
-            QObject::connect(m_timer, &QTimer::timeout, [this] { poll(); });
-        }
-        m_timer->start();
-    }
-
-    void stop()
-    {
-        if (m_timer)
-            m_timer->stop();
-    }
-
-private:
-    void poll()
-    {
-        if (!AlarmOn || m_deadline.hasExpired()) {
-            stop();
-            return;
-        }
-        if (WaveIsPlaying()) {
-            m_quiet.invalidate();
-            return;
-        }
-        if (!m_quiet.isValid())
-            m_quiet.start();
-        else if (m_quiet.elapsed() >= RepeatPauseMs) {
-            m_quiet.invalidate();
-            PlayWave(m_path, true);
-        }
-    }
-
-    QTimer *m_timer = nullptr;
-    QString m_path;
-    QDeadlineTimer m_deadline;
-    QElapsedTimer m_quiet;
-};
+    return Alarm::directory() + u"/Sound.wav"_s;
+}
 
 } // namespace
 
-QString AlarmSoundPath()
+Alarm::Alarm(QObject *parent)
+    : QObject(parent)
 {
-    AlarmChoices &chosen = choices();
-    if (!chosen.soundFile.isEmpty()) {
-        if (playable(chosen.soundFile))
-            return chosen.soundFile;
-        if (chosen.reportedFile != chosen.soundFile) {
-            chosen.reportedFile = chosen.soundFile;
-            std::fprintf(stderr, "tidewell: cannot play the sound %s; playing Sound.wav\n",
-                         qPrintable(chosen.soundFile));
-        }
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &Alarm::playAgain);
+    // Queued: StopWave tells of the end at once, inside set().
+    connect(WaveSound::instance(), &WaveSound::ended, this, &Alarm::soundDone,
+            Qt::QueuedConnection);
+    connect(
+            WaveSound::instance(), &WaveSound::fellBack, this,
+            [this](const QString &file) {
+                if (file != m_soundFile)
+                    return;
+                const QFileInfo info(file);
+                m_checked = {file, info.size(), info.lastModified(), false};
+                reportUnplayable(file);
+            },
+            Qt::QueuedConnection);
+    shared().alarms.append(this);
+}
+
+Alarm::~Alarm()
+{
+    shared().alarms.removeOne(this);
+}
+
+Alarm &Alarm::current()
+{
+    if (!shared().alarms.isEmpty())
+        return *shared().alarms.last();
+    // Made once, for callers without a window; it lives as long as the application.
+    static Alarm *own = nullptr;
+    if (!own) {
+        own = new Alarm(QCoreApplication::instance());
+        // It stays the fallback after the windows' alarms come and go.
+        shared().alarms.removeOne(own);
+        shared().alarms.prepend(own);
+        QObject::connect(own, &QObject::destroyed, [] { own = nullptr; });
     }
-    return soundDirectory() + u"/Sound.wav"_s;
+    return *own;
 }
 
-void SetAlarmDirectory(const QString &directory)
+void Alarm::setDirectory(const QString &directory)
 {
-    choices().directory = directory;
+    shared().directory = directory;
 }
 
-void SetAlarmSoundFile(const QString &path)
+QString Alarm::directory()
 {
-    choices().soundFile = path;
+    const QString &directory = shared().directory;
+    return directory.isEmpty() ? QCoreApplication::applicationDirPath() : directory;
 }
 
-void SetAlarmRepeat(qint32 minutes)
+void Alarm::setRepeatMinuteLength(qint64 milliseconds)
 {
-    choices().repeatMinutes = minutes;
-    if (minutes <= 0)
-        AlarmRepeater::instance().stop();
+    shared().minuteMs = milliseconds > 0 ? milliseconds : MillisecondsPerMinute;
 }
 
-bool AlarmRepeats()
+void Alarm::setRepeatPause(qint64 milliseconds)
 {
-    return choices().repeatMinutes > 0;
+    shared().pauseMs = milliseconds > 0 ? milliseconds : RepeatPauseMs;
 }
 
-void SetAlarmRepeatMinuteLength(qint64 milliseconds)
+bool Alarm::chosenPlayable(bool check)
 {
-    choices().minuteMs = milliseconds > 0 ? milliseconds : MillisecondsPerMinute;
+    const QFileInfo info(m_soundFile);
+    if (m_soundFile.isEmpty() || !info.isFile() || info.isHidden())
+        return false;
+    if (m_checked.path == m_soundFile && m_checked.size == info.size()
+        && m_checked.modified == info.lastModified())
+        return m_checked.playable;
+    // Changed since it was checked: the sound thread reads it, and falls back where it must.
+    if (!check)
+        return true;
+    WaveReader reader;
+    const bool playable = reader.open(m_soundFile);
+    m_checked = {m_soundFile, info.size(), info.lastModified(), playable};
+    return playable;
 }
 
-void SetAlarmListener(std::function<void(bool on)> listener)
+void Alarm::reportUnplayable(const QString &path)
 {
-    choices().listener = std::move(listener);
+    if (shared().reportedFile == path)
+        return;
+    shared().reportedFile = path;
+    std::fprintf(stderr, "tidewell: cannot play the sound %s; playing Sound.wav\n",
+                 ElidedPath(path).constData());
 }
 
-void SetAlarm(bool on)
+QString Alarm::soundPath()
 {
-    if (choices().listener)
-        choices().listener(on);
-    if (!on)
-        AlarmRepeater::instance().stop();
-    const QString path = AlarmSoundPath();
-    // A directory or a hidden entry of that name is not the sound file.
-    const QFileInfo file(path);
-    if (!file.isFile() || file.isHidden())
+    if (chosenPlayable(true))
+        return m_soundFile;
+    if (!m_soundFile.isEmpty())
+        reportUnplayable(m_soundFile);
+    return standardSound();
+}
+
+void Alarm::setSoundFile(const QString &path)
+{
+    m_soundFile = path;
+    // Checked here, once, so that time-up reads nothing.
+    if (!path.isEmpty() && !chosenPlayable(true))
+        reportUnplayable(path);
+}
+
+void Alarm::setRepeat(qint32 minutes)
+{
+    m_repeatMinutes = minutes;
+    if (minutes <= 0) {
+        m_pause.stop();
+        m_repeatEnd = QDeadlineTimer();
+    }
+}
+
+void Alarm::set(bool on)
+{
+    Q_EMIT switched(on);
+    if (!on) {
+        m_pause.stop();
+        m_repeatEnd = QDeadlineTimer();
+    }
+    const bool chosen = chosenPlayable(false);
+    if (!chosen && !m_soundFile.isEmpty())
+        reportUnplayable(m_soundFile);
+    const QString path = chosen ? m_soundFile : standardSound();
+    if (!isSoundFile(path))
         return;
     AlarmOn = on;
     if (on) {
-        PlayWave(path, true);
-        if (AlarmRepeats())
-            AlarmRepeater::instance().start(path, choices().repeatMinutes * choices().minuteMs);
+        m_playing = true;
+        PlayWave(path, chosen ? standardSound() : QString(), true);
+        if (repeats())
+            m_repeatEnd.setRemainingTime(m_repeatMinutes * shared().minuteMs);
     } else {
         StopWave();
     }
 }
 
+void Alarm::soundDone()
+{
+    // Another sound (a warning) may have taken the device; its end is the end then.
+    if (WaveIsPlaying())
+        return;
+    if (m_playing) {
+        m_playing = false;
+        Q_EMIT soundEnded();
+    }
+    if (AlarmOn && repeats() && !m_repeatEnd.hasExpired())
+        m_pause.start(static_cast<int>(shared().pauseMs));
+}
+
+void Alarm::playAgain()
+{
+    if (!AlarmOn || m_repeatEnd.hasExpired() || WaveIsPlaying())
+        return;
+    const bool chosen = chosenPlayable(false);
+    const QString path = chosen ? m_soundFile : standardSound();
+    m_playing = true;
+    PlayWave(path, chosen ? standardSound() : QString(), true);
+}
+
+QString AlarmSoundPath()
+{
+    return Alarm::current().soundPath();
+}
+
+void SetAlarmDirectory(const QString &directory)
+{
+    Alarm::setDirectory(directory);
+}
+
+void SetAlarmSoundFile(const QString &path)
+{
+    Alarm::current().setSoundFile(path);
+}
+
+void SetAlarmRepeat(qint32 minutes)
+{
+    Alarm::current().setRepeat(minutes);
+}
+
+bool AlarmRepeats()
+{
+    return Alarm::current().repeats();
+}
+
+void SetAlarmRepeatMinuteLength(qint64 milliseconds)
+{
+    Alarm::setRepeatMinuteLength(milliseconds);
+}
+
+void SetAlarmRepeatPause(qint64 milliseconds)
+{
+    Alarm::setRepeatPause(milliseconds);
+}
+
+void SetAlarm(bool on)
+{
+    Alarm::current().set(on);
+}
+
 void PlayWarningSound()
 {
-    PlayWave(soundDirectory() + u"/Warn.wav"_s, true);
+    PlayWave(Alarm::directory() + u"/Warn.wav"_s, true);
 }

@@ -89,8 +89,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 
     createButtons();
     connect(&m_cuePresenter, &CuePresenter::flashed, this, [this] { showCues(true); });
-    // Silencing from anywhere (a double-click, a key) ends the flash.
-    SetAlarmListener([this](bool on) {
+    // The window's own alarm; silencing it from anywhere (a double-click, a key) ends the flash.
+    connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
         if (!on) {
             m_cuePresenter.alarmOff();
             showCues(true);
@@ -103,7 +103,6 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 Form1::~Form1()
 {
     releaseDisplay();
-    SetAlarmListener({});
 }
 
 sGraphicsButton *Form1::button(int k) const

@@ -4,7 +4,7 @@
 // the timer's wake-up to "时间到！" drawn and taken by the X server, and the stop. Memory: the
 // resident set before time-up, its peak while the alarm plays, and after the stop.
 //
-//   bench_alarm --sound FILE [--rounds N] [--play MS] [--settle MS]
+//   bench_alarm --sound FILE [--chosen FILE] [--rounds N] [--play MS] [--settle MS]
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per round and medians.
 #include "alarm.h"
@@ -42,6 +42,8 @@ constexpr qint64 NsPerMs = 1'000'000;
 struct Options
 {
     QString sound;
+    // Played as the chosen sound (as --sound gives it), Sound.wav the fallback.
+    QString chosen;
     int rounds = 5;
     int playMs = 1500;
     int settleMs = 500;
@@ -53,6 +55,8 @@ Options parse(int argc, char *argv[])
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sound") == 0)
             options.sound = QFile::decodeName(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--chosen") == 0)
+            options.chosen = QFile::decodeName(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rounds") == 0)
             options.rounds = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--play") == 0)
@@ -123,6 +127,8 @@ int main(int argc, char *argv[])
     SetAlarmDirectory(dir.path());
 
     Form1 form;
+    if (!options.chosen.isEmpty())
+        SetAlarmSoundFile(QFileInfo(options.chosen).absoluteFilePath());
     form.show();
     QElapsedTimer waited;
     waited.start();

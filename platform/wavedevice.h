@@ -3,10 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <memory>
 #include <string>
 
-class WaveReader;
 struct WaveFormat;
 
 // One sound device at a time, fed from a queue. Every call may wait on a sound server for as
@@ -33,10 +31,6 @@ public:
     void close();
     // Closes the device and ends the audio system, which the next open starts afresh.
     void shutdown();
-
-    // A file SDL's loader decodes only whole (ADPCM), decoded, as a reader of its samples;
-    // null if it cannot be. The name is in the file system's encoding.
-    static std::unique_ptr<WaveReader> decodeWhole(const std::string &fileName);
 
 private:
     quint32 m_device = 0;

@@ -27,8 +27,3 @@ qint64 WaveDevice::queuedBytes() const
 void WaveDevice::close() {}
 
 void WaveDevice::shutdown() {}
-
-std::unique_ptr<WaveReader> WaveDevice::decodeWhole(const std::string &)
-{
-    return nullptr;
-}

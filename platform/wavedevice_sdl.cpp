@@ -3,9 +3,6 @@
 #include "alsaquiet.h"
 #include "wavereader.h"
 
-#include <QBuffer>
-#include <QtEndian>
-
 #include <SDL.h>
 
 namespace {
@@ -109,46 +106,4 @@ void WaveDevice::shutdown()
 {
     close();
     stopAudio();
-}
-
-std::unique_ptr<WaveReader> WaveDevice::decodeWhole(const std::string &fileName)
-{
-    SDL_AudioSpec spec;
-    Uint8 *samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(fileName.c_str(), &spec, &samples, &length))
-        return nullptr;
-    // The decoded samples as a plain WAVE file in memory, which the reader then streams.
-    const auto bits = static_cast<quint16>(SDL_AUDIO_BITSIZE(spec.format));
-    const auto blockAlign = static_cast<quint16>(spec.channels * bits / 8);
-    QByteArray file;
-    const auto u16 = [&file](quint16 value) {
-        const quint16 little = qToLittleEndian(value);
-        file.append(reinterpret_cast<const char *>(&little), 2);
-    };
-    const auto u32 = [&file](quint32 value) {
-        const quint32 little = qToLittleEndian(value);
-        file.append(reinterpret_cast<const char *>(&little), 4);
-    };
-    file.append("RIFF");
-    u32(36 + length);
-    file.append("WAVEfmt ");
-    u32(16);
-    u16(SDL_AUDIO_ISFLOAT(spec.format) ? 3 : 1);
-    u16(spec.channels);
-    u32(static_cast<quint32>(spec.freq));
-    u32(static_cast<quint32>(spec.freq) * blockAlign);
-    u16(blockAlign);
-    u16(bits);
-    file.append("data");
-    u32(length);
-    file.append(reinterpret_cast<const char *>(samples), length);
-    SDL_FreeWAV(samples);
-
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(file);
-    auto reader = std::make_unique<WaveReader>();
-    if (!buffer->open(QIODevice::ReadOnly) || !reader->open(std::move(buffer)))
-        return nullptr;
-    return reader;
 }

@@ -4,43 +4,87 @@
 #include "wavereader.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QString>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 
 // When SDL has taken the last sample from its queue, its own buffer and the sound server's
 // still hold the end of the sound (tens of milliseconds here, more behind some servers);
 // closing the device then would cut it.
-constexpr Milliseconds Tail{500};
+constexpr qint64 TailMs = 500;
 constexpr Milliseconds Poll{20};
 // A device that stops consuming (a sound server that hangs) is closed anyway this long after
 // the sound should have ended.
-constexpr Milliseconds StuckMargin{2000};
+constexpr qint64 StuckMarginMs = 2000;
 // The file is read this far ahead of the device, in pieces of at most this many bytes.
 constexpr qint64 AheadMilliseconds = 500;
 constexpr qint64 PieceBytes = 64 * 1024;
 // At exit the device is closed if the sound server lets it be closed this soon; past that
 // the process ends without waiting for a server that hangs.
-constexpr Milliseconds ShutdownWait{250};
+constexpr int ShutdownWaitMs = 250;
 
-// Plays on a thread of its own, so that no call that may wait on a sound server runs on the
-// caller's: PlayWave and StopWave only hand it a command. The thread lives as long as the
-// process and is never joined.
+class WavePlayer;
+
+struct Command
+{
+    quint64 id = 0;
+    QString file;
+    QString fallback;
+};
+
+// Lives on the sound thread and is the only user of the device. Every call may wait on a
+// sound server; the callers' threads only post it commands.
+class WaveWorker : public QObject
+{
+public:
+    explicit WaveWorker(WavePlayer &player)
+        : m_player(player)
+        , m_feedTimer(new QTimer(this))
+    {
+        m_feedTimer->setInterval(Poll);
+        connect(m_feedTimer, &QTimer::timeout, this, &WaveWorker::feed);
+    }
+
+    void play(const Command &command);
+    void stop();
+    void shutdown();
+
+private:
+    enum class Opened { Yes, BadFile, NoDevice };
+    Opened open(const QString &fileName);
+    void end();
+    void feed();
+    // Keeps the device's queue some way ahead of what it plays. False when done.
+    bool topUp();
+
+    WavePlayer &m_player;
+    QTimer *m_feedTimer;
+    WaveDevice m_device;
+    std::unique_ptr<WaveReader> m_reader;
+    quint64 m_current = 0;
+    QElapsedTimer m_sinceStart;
+    QElapsedTimer m_sinceDrained;
+    qint64 m_queuedBytes = 0;
+    // Each distinct failure of the device is said once.
+    QSet<QByteArray> m_reported;
+};
+
+// The callers' side: hands commands to the sound thread and keeps what WaveIsPlaying says.
 class WavePlayer
 {
 public:
@@ -51,218 +95,266 @@ public:
         return *player;
     }
 
-    void play(const QString &fileName, bool asynchronous)
+    void play(const QString &fileName, const QString &fallback, bool asynchronous)
     {
-        // The header is read here, from the file alone, so that WaveIsPlaying is true at once.
-        auto reader = std::make_unique<WaveReader>();
-        const bool playable = reader->open(fileName);
-        // Such a file is decoded on the worker, which may take a while.
-        const bool decodeWhole = !playable && reader->isAdpcm();
-        std::unique_lock lock(m_mutex);
-        if (m_quitting)
+        // Only whether there is a file: reading it is the sound thread's.
+        const auto present = [](const QString &name) {
+            return !name.isEmpty() && QFileInfo(name).isFile();
+        };
+        const bool something = present(fileName) || present(fallback);
+        WaveSound *sound = WaveSound::instance();
+        QMutexLocker lock(&m_mutex);
+        if (m_quitting || !QCoreApplication::instance())
             return;
-        if (!playable && !decodeWhole && !m_started)
+        // A new sound cuts the one playing, even where it has nothing to play itself.
+        if (!something && !m_worker)
             return;
         startWorker();
-        const quint64 command = ++m_requested;
-        m_pending = playable ? std::move(reader) : nullptr;
-        // A plain string: nothing the worker takes is shared with the caller's data.
-        m_pendingWhole = decodeWhole ? QFile::encodeName(fileName).toStdString() : std::string();
+        Command command{++m_requested, fileName, fallback};
+        const bool wasPlaying = m_playing;
         // Where the last try found no device, the next is expected to find none either.
-        m_playing = (playable || decodeWhole) && !m_noDevice;
-        m_wake.notify_all();
-        if (!asynchronous)
-            m_done.wait(lock, [&] { return m_finished >= command || m_quitting; });
+        m_playing = something && !m_noDevice;
+        QMetaObject::invokeMethod(
+                m_worker, [worker = m_worker, command] { worker->play(command); },
+                Qt::QueuedConnection);
+        if (!asynchronous) {
+            while (m_finished < command.id && !m_quitting)
+                m_done.wait(&m_mutex);
+        }
+        const bool ended = wasPlaying && !m_playing;
+        lock.unlock();
+        if (ended)
+            Q_EMIT sound->ended();
     }
 
     void stop()
     {
-        std::lock_guard lock(m_mutex);
-        if (!m_started || m_quitting)
+        QMutexLocker lock(&m_mutex);
+        if (!m_worker || m_quitting)
             return;
         ++m_requested;
-        m_pending.reset();
-        m_pendingWhole.clear();
-        m_playing = false;
-        m_wake.notify_all();
+        const bool wasPlaying = std::exchange(m_playing, false);
+        QMetaObject::invokeMethod(
+                m_worker, [worker = m_worker] { worker->stop(); }, Qt::QueuedConnection);
+        lock.unlock();
+        if (wasPlaying)
+            Q_EMIT WaveSound::instance()->ended();
     }
 
     bool isPlaying()
     {
-        std::lock_guard lock(m_mutex);
+        QMutexLocker lock(&m_mutex);
         return m_playing;
+    }
+
+    // The sound thread's side.
+    bool superseded(quint64 id)
+    {
+        QMutexLocker lock(&m_mutex);
+        return id != m_requested || m_quitting;
+    }
+
+    void opened(quint64 id, bool opened)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_noDevice = !opened;
+        if (opened && id == m_requested)
+            m_playing = true;
+    }
+
+    void finish(quint64 id)
+    {
+        if (id == 0)
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_finished = qMax(m_finished, id);
+        const bool ended = id == m_requested && std::exchange(m_playing, false);
+        m_done.wakeAll();
+        lock.unlock();
+        if (ended)
+            Q_EMIT WaveSound::instance()->ended();
+    }
+
+    void workerEnded()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_workerEnded = true;
+        m_done.wakeAll();
     }
 
     static void shutdown()
     {
         WavePlayer &player = instance();
-        std::unique_lock lock(player.m_mutex);
+        QMutexLocker lock(&player.m_mutex);
         player.m_quitting = true;
         player.m_playing = false;
-        player.m_wake.notify_all();
-        player.m_done.wait_for(lock, ShutdownWait, [&] { return player.m_workerEnded; });
+        player.m_done.wakeAll();
+        if (!player.m_worker)
+            return;
+        QMetaObject::invokeMethod(
+                player.m_worker, [worker = player.m_worker] { worker->shutdown(); },
+                Qt::QueuedConnection);
+        const QDeadlineTimer deadline(ShutdownWaitMs);
+        while (!player.m_workerEnded)
+            if (!player.m_done.wait(&player.m_mutex, deadline))
+                return;
+        lock.unlock();
+        player.m_thread->quit();
+        player.m_thread->wait(deadline);
     }
 
 private:
-    void startWorker()
-    {
-        if (m_started)
-            return;
-        m_started = true;
-        std::thread(&WavePlayer::run, this).detach();
-        if (QCoreApplication::instance())
-            qAddPostRoutine(&WavePlayer::shutdown);
-        else
-            std::atexit(&WavePlayer::shutdown);
-    }
-
-    // Everything below runs on the worker thread; it holds the mutex only to trade commands.
-    void run()
-    {
-        WaveDevice device;
-        std::unique_ptr<WaveReader> reader;
-        quint64 current = 0;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            const auto commanded = [this, &current] {
-                return m_requested != current || m_quitting;
-            };
-            if (device.isOpen())
-                m_wake.wait_for(lock, Poll, commanded);
-            else
-                m_wake.wait(lock, commanded);
-            if (m_quitting)
-                break;
-            if (m_requested != current) {
-                finish(current);
-                current = m_requested;
-                reader = std::move(m_pending);
-                const std::string whole = std::exchange(m_pendingWhole, std::string());
-                lock.unlock();
-                device.close();
-                if (!whole.empty())
-                    reader = WaveDevice::decodeWhole(whole);
-                if (reader)
-                    start(device, *reader, current);
-                lock.lock();
-                if (!device.isOpen())
-                    finish(current);
-                continue;
-            }
-            lock.unlock();
-            const bool going = feed(device, *reader);
-            if (!going)
-                device.close();
-            lock.lock();
-            if (!going)
-                finish(current);
-        }
-        lock.unlock();
-        device.shutdown();
-        lock.lock();
-        m_workerEnded = true;
-        m_done.notify_all();
-    }
-
-    void start(WaveDevice &device, WaveReader &reader, quint64 command)
-    {
-        const WaveFormat &format = reader.format();
-        const bool opened = device.open(format);
-        {
-            std::lock_guard lock(m_mutex);
-            m_noDevice = !opened;
-            if (opened && command == m_requested)
-                m_playing = true;
-        }
-        if (!opened) {
-            reportNoDevice(device.error());
-            return;
-        }
-        m_startedAt = Clock::now();
-        m_drainedAt.reset();
-        m_queuedBytes = 0;
-        if (!topUp(device, reader))
-            device.close();
-        else
-            device.resume();
-    }
-
-    // Keeps the device's queue some way ahead of what it plays. False when done.
-    bool topUp(WaveDevice &device, WaveReader &reader)
-    {
-        const qint64 ahead = reader.format().bytesPerSecond() * AheadMilliseconds / 1000;
-        for (qint64 queued = device.queuedBytes(); queued < ahead;) {
-            const QByteArray piece = reader.read(qMin(PieceBytes, ahead - queued));
-            if (piece.isEmpty())
-                break;
-            if (!device.queue(piece))
-                return false;
-            queued += piece.size();
-            m_queuedBytes += piece.size();
-        }
-        return true;
-    }
-
-    // One poll of a playing device: more samples, or the end once the tail has played.
-    bool feed(WaveDevice &device, WaveReader &reader)
-    {
-        if (!topUp(device, reader))
-            return false;
-        const auto now = Clock::now();
-        const auto due = m_startedAt
-                         + Milliseconds(m_queuedBytes * 1000 / reader.format().bytesPerSecond())
-                         + StuckMargin;
-        if ((reader.remainingBytes() > 0 || device.queuedBytes() > 0) && now < due)
-            return true;
-        if (!m_drainedAt)
-            m_drainedAt = now;
-        return now - *m_drainedAt < Tail;
-    }
+    WavePlayer() = default;
 
     // Called with the mutex held.
-    void finish(quint64 command)
+    void startWorker()
     {
-        if (command == 0)
+        if (m_worker)
             return;
-        m_finished = command;
-        if (command == m_requested)
-            m_playing = false;
-        m_done.notify_all();
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("sound"));
+        m_worker = new WaveWorker(*this);
+        m_worker->moveToThread(m_thread);
+        m_thread->start();
+        qAddPostRoutine(&WavePlayer::shutdown);
     }
 
-    static void reportNoDevice(const std::string &error)
-    {
-        static bool reported = false;
-        if (reported)
-            return;
-        reported = true;
-        std::fprintf(stderr, "tidewell: no sound device: %s\n", error.c_str());
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    // Guarded by m_mutex.
-    bool m_started = false;
+    QThread *m_thread = nullptr;
+    WaveWorker *m_worker = nullptr;
+    // Guards what follows; m_done is for a synchronous play and for the end.
+    QMutex m_mutex;
+    QWaitCondition m_done;
     bool m_quitting = false;
     bool m_workerEnded = false;
     bool m_playing = false;
     bool m_noDevice = false;
     quint64 m_requested = 0;
     quint64 m_finished = 0;
-    std::unique_ptr<WaveReader> m_pending;
-    std::string m_pendingWhole;
-    // The worker's own.
-    Clock::time_point m_startedAt;
-    std::optional<Clock::time_point> m_drainedAt;
-    qint64 m_queuedBytes = 0;
 };
+
+void WaveWorker::play(const Command &command)
+{
+    end();
+    m_current = command.id;
+    // A later command is on its way: a server that hung leaves a queue of them, of which only
+    // the last counts.
+    if (m_player.superseded(command.id)) {
+        m_player.finish(m_current);
+        return;
+    }
+    Opened opened = open(command.file);
+    if (opened != Opened::Yes && !command.fallback.isEmpty()) {
+        const Opened stand = open(command.fallback);
+        // A device that refuses the stand-in too refused no format: there is none.
+        if (opened == Opened::BadFile || stand == Opened::Yes)
+            Q_EMIT WaveSound::instance()->fellBack(command.file);
+        opened = stand;
+    }
+    if (opened != Opened::BadFile)
+        m_player.opened(command.id, opened == Opened::Yes);
+    if (opened != Opened::Yes) {
+        end();
+        return;
+    }
+    m_sinceStart.start();
+    m_sinceDrained.invalidate();
+    m_queuedBytes = 0;
+    if (!topUp()) {
+        end();
+        return;
+    }
+    m_device.resume();
+    m_feedTimer->start();
+}
+
+WaveWorker::Opened WaveWorker::open(const QString &fileName)
+{
+    m_reader = std::make_unique<WaveReader>();
+    if (!m_reader->open(fileName)) {
+        m_reader.reset();
+        return Opened::BadFile;
+    }
+    if (!m_device.open(m_reader->format())) {
+        m_reader.reset();
+        const QByteArray error = QByteArray::fromStdString(m_device.error());
+        if (!m_reported.contains(error)) {
+            m_reported.insert(error);
+            std::fprintf(stderr, "tidewell: no sound device: %s\n", error.constData());
+        }
+        return Opened::NoDevice;
+    }
+    return Opened::Yes;
+}
+
+void WaveWorker::stop()
+{
+    end();
+}
+
+// Closes the device, which drops what it still holds, and says the current command is done.
+void WaveWorker::end()
+{
+    m_feedTimer->stop();
+    m_device.close();
+    m_reader.reset();
+    m_player.finish(std::exchange(m_current, 0));
+}
+
+void WaveWorker::shutdown()
+{
+    end();
+    m_device.shutdown();
+    m_player.workerEnded();
+}
+
+bool WaveWorker::topUp()
+{
+    const qint64 ahead = m_reader->format().bytesPerSecond() * AheadMilliseconds / 1000;
+    for (qint64 queued = m_device.queuedBytes(); queued < ahead;) {
+        const QByteArray piece = m_reader->read(qMin(PieceBytes, ahead - queued));
+        if (piece.isEmpty())
+            break;
+        if (!m_device.queue(piece))
+            return false;
+        queued += piece.size();
+        m_queuedBytes += piece.size();
+    }
+    return true;
+}
+
+// One poll of a playing device: more samples, or the end once the tail has played.
+void WaveWorker::feed()
+{
+    if (!m_reader || !topUp()) {
+        end();
+        return;
+    }
+    const qint64 dueMs = m_queuedBytes * 1000 / m_reader->format().bytesPerSecond() + StuckMarginMs;
+    if ((m_reader->remainingBytes() > 0 || m_device.queuedBytes() > 0)
+        && m_sinceStart.elapsed() < dueMs)
+        return;
+    if (!m_sinceDrained.isValid())
+        m_sinceDrained.start();
+    if (m_sinceDrained.elapsed() >= TailMs)
+        end();
+}
 
 } // namespace
 
+WaveSound *WaveSound::instance()
+{
+    static auto *sound = new WaveSound;
+    return sound;
+}
+
 void PlayWave(const QString &fileName, bool asynchronous)
 {
-    WavePlayer::instance().play(fileName, asynchronous);
+    WavePlayer::instance().play(fileName, QString(), asynchronous);
+}
+
+void PlayWave(const QString &fileName, const QString &fallback, bool asynchronous)
+{
+    WavePlayer::instance().play(fileName, fallback, asynchronous);
 }
 
 void StopWave()

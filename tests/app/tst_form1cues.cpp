@@ -204,10 +204,12 @@ private Q_SLOTS:
     }
 
     // The repeat ends by itself once its minutes have passed (a minute shortened here to
-    // 2.5 s): it plays again after each end until then, and not after, while the alarm stays on.
+    // 1.2 s, the pause to 0.1 s): it plays again after each end until then, and not after,
+    // while the alarm stays on.
     void repeatEndsAfterItsMinutes()
     {
-        constexpr qint64 MinuteMs = 2500;
+        constexpr qint64 MinuteMs = 1200;
+        constexpr qint64 PauseMs = 100;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QFile file(dir.path() + u"/Sound.wav"_s);
@@ -216,15 +218,17 @@ private Q_SLOTS:
         file.close();
         SetAlarmDirectory(dir.path());
         SetAlarmRepeatMinuteLength(MinuteMs);
+        SetAlarmRepeatPause(PauseMs);
         SetAlarmRepeat(1);
+        QSignalSpy ends(&Alarm::current(), &Alarm::soundEnded);
         QElapsedTimer since;
         since.start();
         SetAlarm(true);
         int plays = 1;
         qint64 lastStart = 0;
         bool playing = WaveIsPlaying();
-        // Watched until two pauses past the limit: any play that was still due has come.
-        while (since.elapsed() < MinuteMs + 2000) {
+        // Watched until well past the limit: any play that was still due has come.
+        while (since.elapsed() < MinuteMs + 8 * PauseMs) {
             const bool now = WaveIsPlaying();
             if (now && !playing) {
                 ++plays;
@@ -234,13 +238,62 @@ private Q_SLOTS:
             QTest::qWait(5);
         }
         QVERIFY2(plays >= 2, qPrintable(QString::number(plays)));
+        // Each play's end was told.
+        QCOMPARE(ends.size(), plays);
         // A play begins only before the limit (with the watch's own lag).
-        QVERIFY2(lastStart < MinuteMs + 200, qPrintable(QString::number(lastStart)));
+        QVERIFY2(lastStart < MinuteMs + 2 * PauseMs, qPrintable(QString::number(lastStart)));
         QVERIFY(!WaveIsPlaying());
         QVERIFY(AlarmOn);
         SetAlarm(false);
         SetAlarmRepeat(0);
         SetAlarmRepeatMinuteLength(0);
+        SetAlarmRepeatPause(0);
+        SetAlarmDirectory(QString());
+    }
+
+    // The window owns its alarm, which the free functions work on while it lives; it says
+    // when its sound ends, whether the sound played out or was cut.
+    void windowsAlarmSaysItsEnd_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("played out") << false;
+        QTest::newRow("switched off") << true;
+    }
+    void windowsAlarmSaysItsEnd()
+    {
+        QFETCH(bool, cut);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.path() + u"/Sound.wav"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(SilentWave()), SilentWave().size());
+        file.close();
+        SetAlarmDirectory(dir.path());
+        Alarm *own = nullptr;
+        {
+            Form1 form;
+            own = form.findChild<Alarm *>();
+            QVERIFY(own);
+            QCOMPARE(&Alarm::current(), own);
+            QSignalSpy ends(own, &Alarm::soundEnded);
+            QSignalSpy switched(own, &Alarm::switched);
+            PresetSeconds = 1;
+            form.clock().TakePreset();
+            form.clock().ToggleStartPause();
+            tick(form);
+            QVERIFY(AlarmOn);
+            QCOMPARE(switched.size(), 1);
+            QVERIFY(WaveIsPlaying());
+            if (cut)
+                QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 700));
+            QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 5000);
+            QVERIFY(!WaveIsPlaying());
+            QCOMPARE(AlarmOn, !cut);
+            QCOMPARE(switched.size(), cut ? 2 : 1);
+            QCOMPARE(ends.size(), 1);
+            SetAlarm(false);
+        }
+        QVERIFY(&Alarm::current() != own);
         SetAlarmDirectory(QString());
     }
 
@@ -308,6 +361,10 @@ private Q_SLOTS:
         QTest::newRow("not a WAV") << u"text.wav"_s << QByteArray("not a sound") << false;
         QTest::newRow("a WAV header alone") << u"cut.wav"_s << SilentWave().first(20) << false;
         QTest::newRow("a folder") << u"folder.wav"_s << QByteArray() << false;
+        // Thousands of empty chunks ahead of the samples: refused, not read at time-up.
+        QByteArray chunked = SilentWave();
+        chunked.insert(12, QByteArray("JUNK\0\0\0\0", 8).repeated(5000));
+        QTest::newRow("chunks ahead past the bound") << u"chunked.wav"_s << chunked << false;
     }
     void chosenSound()
     {
@@ -342,6 +399,7 @@ private Q_SLOTS:
     void repeatUntilOff()
     {
         QFETCH(qint32, minutes);
+        constexpr qint64 PauseMs = 100;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QFile file(dir.path() + u"/Sound.wav"_s);
@@ -349,24 +407,34 @@ private Q_SLOTS:
         QCOMPARE(file.write(SilentWave()), SilentWave().size());
         file.close();
         SetAlarmDirectory(dir.path());
+        SetAlarmRepeatPause(PauseMs);
         SetAlarmRepeat(minutes);
+        // How long until WaveIsPlaying is as wanted, looked at every few milliseconds; -1 if
+        // not within the time.
+        const auto within = [](bool playing, qint64 milliseconds) {
+            QElapsedTimer waited;
+            waited.start();
+            while (WaveIsPlaying() != playing && waited.elapsed() < milliseconds)
+                QTest::qWait(5);
+            return WaveIsPlaying() == playing ? waited.elapsed() : -1;
+        };
+        const auto playsWithin = [&within](qint64 milliseconds) {
+            return within(true, milliseconds);
+        };
         SetAlarm(true);
         QVERIFY(WaveIsPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(!WaveIsPlaying(), 5000);
-        // The pause between plays is a second; the next play comes well within three.
-        QElapsedTimer quiet;
-        quiet.start();
-        while (!WaveIsPlaying() && quiet.elapsed() < 3000)
-            QTest::qWait(10);
-        QCOMPARE(WaveIsPlaying(), minutes > 0);
+        QVERIFY(within(false, 5000) >= 0);
+        // The next play comes after the pause (waited for up to twenty of them); none comes
+        // within five for a single alarm, nor once it is switched off.
+        const qint64 next = playsWithin((minutes > 0 ? 20 : 5) * PauseMs);
+        QCOMPARE(next >= 0, minutes > 0);
+        if (minutes > 0)
+            QVERIFY2(next >= PauseMs - 20, qPrintable(QString::number(next)));
         SetAlarm(false);
         QVERIFY(!WaveIsPlaying());
-        // Switched off, it does not come back.
-        quiet.restart();
-        while (!WaveIsPlaying() && quiet.elapsed() < 2500)
-            QTest::qWait(10);
-        QVERIFY(!WaveIsPlaying());
+        QCOMPARE(playsWithin(5 * PauseMs), -1);
         SetAlarmRepeat(0);
+        SetAlarmRepeatPause(0);
         SetAlarmDirectory(QString());
     }
 

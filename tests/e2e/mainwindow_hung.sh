@@ -1,10 +1,11 @@
 #!/bin/bash
 # The real program with a sound server that hangs, in the two ways seen: the session's
 # PulseAudio stopped (SIGSTOP) while the alarm plays, or PULSE_SERVER naming a socket that
-# accepts and never answers. The window goes on regardless: time-up shows 时间到！ on time, a
-# double-click resets at once, and the close button or a close by the window manager ends the
-# program with status 0, each within one tick.
-#   mainwindow_hung.sh PROGRAM HUNGSOCKET SCREENWAIT stopped|silent
+# accepts and never answers; or with a chosen sound whose samples lie behind millions of empty
+# chunks. The window goes on regardless: time-up shows 时间到！ on time, a double-click resets
+# at once, and the close button or a close by the window manager ends the program with status
+# 0, each within one tick.
+#   mainwindow_hung.sh PROGRAM HUNGSOCKET SCREENWAIT stopped|silent|chunked
 set -u
 # shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -151,6 +152,24 @@ silent)
     e2e_start "$E2E_SCRATCH/app/tidewell"
     time_up_on_time "server silent, a new run"
     close_ends "server silent" wm
+    ;;
+chunked)
+    # 40 MB: five million empty chunks ahead of the format and a second of samples.
+    chunked=$E2E_SCRATCH/chunked.wav
+    perl -e 'my $c = "JUNK" . pack("V", 0); my $n = 5_000_000;
+        my $fmt = "fmt " . pack("V", 16) . pack("vvVVvv", 1, 1, 8000, 8000, 1, 8);
+        my $data = "data" . pack("V", 8000) . ("\x80" x 8000);
+        print "RIFF", pack("V", 4 + 8 * $n + length($fmt) + length($data)), "WAVE", $c x $n,
+            $fmt, $data;' >"$chunked" || e2e_abort "cannot make $chunked"
+    e2e_start "$E2E_SCRATCH/app/tidewell" --sound "$chunked"
+    time_up_on_time "a chosen sound of five million chunks"
+    double_click_resets "a chosen sound of five million chunks"
+    time_up_on_time "a chosen sound of five million chunks, again"
+    close_ends "a chosen sound of five million chunks"
+    said=$(grep -c "cannot play the sound .*chunked.wav; playing Sound.wav" \
+        "$E2E_SCRATCH/program.log")
+    e2e_check "it is said once to be unplayable ($said lines)" test "$said" = 1
+    rm -f "$chunked"
     ;;
 *)
     e2e_abort "unknown mode $mode"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The alarm of the real program, heard on the session's null sink: time-up plays the Sound.wav
 # beside the program once and whole; a double-click during it cuts it within 100 ms; without the
-# file nothing plays. Copies of the program in scratch directories, each with or without a WAV
+# file nothing plays; a chosen sound in a format the sound server refuses gives way to Sound.wav.
+# Copies of the program in scratch directories, each with or without a WAV
 # of a known tone, are where the program looks: beside itself.
 #   mainwindow_sound.sh PROGRAM
 set -u
@@ -12,12 +13,15 @@ program=$1
 # The tones start after 0.2 s of silence: the sound server drops the first milliseconds of a new
 # stream, and they must not be the tone's.
 lead=0.2
-for case in short long without; do
+for case in short long without refused; do
     mkdir -p "$E2E_SCRATCH/$case"
     cp "$program" "$E2E_SCRATCH/$case/tidewell"
 done
 e2e_tone "$E2E_SCRATCH/short/Sound.wav" "$lead" 1
 e2e_tone "$E2E_SCRATCH/long/Sound.wav" "$lead" 3
+e2e_tone "$E2E_SCRATCH/refused/Sound.wav" "$lead" 1
+# The file reads as a WAV, but the server takes no more than 384 kHz.
+sox -n -r 768000 -c 2 -b 16 "$E2E_SCRATCH/refused/768k.wav" synth 1 sine 440 vol 0.5
 e2e_references "$E2E_SCRATCH/refs" 时间到！
 
 position_past() { [ "$(e2e_calc "$(e2e_record_position) > $1")" = 1 ]; }
@@ -101,6 +105,40 @@ e2e_record_stop
 e2e_check "without Sound.wav beside the program, time-up and a double-click play nothing" \
     test "$(span_of)" = none
 e2e_check "and the program goes on running" e2e_alive
+e2e_stop_program
+
+# --- a chosen sound the server refuses -------------------------------------------------------
+e2e_start "$E2E_SCRATCH/refused/tidewell" --sound "$E2E_SCRATCH/refused/768k.wav"
+e2e_record_start "$E2E_SCRATCH/refused.raw"
+e2e_click_button 3
+e2e_pointer_away
+if e2e_wait_until 15 sound_ended 0.5; then
+    e2e_record_stop
+    content=$(e2e_sound_content "$E2E_RECORDING")
+    e2e_check "a chosen 768 kHz sound, refused by the server, gives way to Sound.wav ($content s)" \
+        test "$(e2e_calc "$content > 0.9 && $content < 1.1")" = 1
+else
+    e2e_record_stop
+    e2e_fail "a chosen 768 kHz sound, refused by the server, gives way to Sound.wav" \
+        "(heard: $(span_of))"
+fi
+said=$(grep -c "cannot play the sound .*768k.wav; playing Sound.wav" "$E2E_SCRATCH/program.log")
+e2e_check "which is said once on stderr ($said lines)" test "$said" = 1
+e2e_stop_program
+
+# --- a chosen sound with a 130 KB name: said in one bounded line ----------------------------
+long=$E2E_SCRATCH/refused/$(printf 'x%.0s' {1..130000}).wav
+e2e_start "$E2E_SCRATCH/refused/tidewell" --sound "$long"
+e2e_click_button 3
+e2e_pointer_away
+said() { grep -c "cannot play the sound .*; playing Sound.wav" "$E2E_SCRATCH/program.log"; }
+said_once() { [ "$(said)" = 1 ]; }
+e2e_check "a missing chosen sound with a 130 KB name is said" e2e_wait_until 10 said_once
+width=$(wc -L <"$E2E_SCRATCH/program.log")
+e2e_check "in a line of at most 300 characters ($width)" test "$width" -le 300
+e2e_check "that keeps the name's start and end" \
+    grep -q "cannot play the sound $E2E_SCRATCH/refused/xxx.*xxx\.wav; playing" \
+    "$E2E_SCRATCH/program.log"
 e2e_stop_program
 
 e2e_finish

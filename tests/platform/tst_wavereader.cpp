@@ -107,6 +107,22 @@ void TestWaveReader::headers_data()
     // A-law and mu-law come out as 16-bit samples.
     QTest::newRow("mu-law mono") << riff(chunk("fmt ", fmt(7, 1, 8000, 8)) + data) << qint64(800);
 
+    // Chunks ahead of the samples are walked up to a bound; past it the file is refused
+    // rather than read header by header (millions of empty ones took a minute).
+    const QByteArray junk = chunk("JUNK", {});
+    const int bound = WaveReader::MaxChunksBeforeData;
+    QTest::newRow("chunks ahead up to the bound")
+            << riff(StereoFormat + junk.repeated(bound - 2) + data) << qint64(400);
+    QTest::newRow("chunks ahead past the bound")
+            << riff(StereoFormat + junk.repeated(bound) + data) << qint64(-1);
+    // Two blocks of IMA ADPCM, mono: a header sample and 8 nibble groups each, 2 x 65 frames
+    // of 16 bits; the second block cut short after one group keeps its 1 + 8 frames.
+    const QByteArray imaFormat = chunk("fmt ", fmt(0x11, 1, 8000, 4, 36) + le16(2) + le16(65));
+    const QByteArray imaBlock = le16(0) + le16(0) + QByteArray(32, '\x11');
+    QTest::newRow("IMA ADPCM") << riff(imaFormat + chunk("data", imaBlock.repeated(2)))
+                               << qint64(260);
+    QTest::newRow("IMA ADPCM, last block cut")
+            << riff(imaFormat + chunk("data", imaBlock + imaBlock.left(8))) << qint64(148);
     QTest::newRow("empty") << QByteArray() << qint64(-1);
     QTest::newRow("RIFF alone") << QByteArray("RIFF") << qint64(-1);
     QTest::newRow("big-endian RIFX")
@@ -133,6 +149,13 @@ void TestWaveReader::headers_data()
     QTest::newRow("16-bit mu-law") << riff(chunk("fmt ", fmt(7, 1, 8000, 16)) + data) << qint64(-1);
     QTest::newRow("block align wrong")
             << riff(chunk("fmt ", fmt(1, 2, 44100, 16, 2)) + data) << qint64(-1);
+    QTest::newRow("3-bit IMA ADPCM")
+            << riff(chunk("fmt ", fmt(0x11, 1, 8000, 3, 36)) + data) << qint64(-1);
+    QTest::newRow("IMA ADPCM, block of no whole group")
+            << riff(chunk("fmt ", fmt(0x11, 2, 8000, 4, 10)) + data) << qint64(-1);
+    QTest::newRow("MS ADPCM without its coefficients")
+            << riff(chunk("fmt ", fmt(2, 1, 8000, 4, 256) + le16(4) + le16(500) + le16(7)) + data)
+            << qint64(-1);
     QTest::newRow("unknown tag") << riff(chunk("fmt ", fmt(0x31, 1, 8000, 0)) + data) << qint64(-1);
     QTest::newRow("extensible, foreign sub-format")
             << riff(chunk("fmt ", extensible(1, 2, 16, false)) + data) << qint64(-1);
@@ -183,6 +206,15 @@ void TestWaveReader::matchesSdl_data()
                                                u"1"_s,  u"-r"_s,    u"8000"_s};
     QTest::newRow("mu-law stereo")
             << QStringList{u"-e"_s, u"u-law"_s, u"-c"_s, u"2"_s, u"-r"_s, u"8000"_s};
+    // The compressed ones, decoded a block at a time.
+    QTest::newRow("IMA ADPCM stereo")
+            << QStringList{u"-e"_s, u"ima-adpcm"_s, u"-c"_s, u"2"_s, u"-r"_s, u"22050"_s};
+    QTest::newRow("IMA ADPCM mono")
+            << QStringList{u"-e"_s, u"ima-adpcm"_s, u"-c"_s, u"1"_s, u"-r"_s, u"8000"_s};
+    QTest::newRow("MS ADPCM stereo")
+            << QStringList{u"-e"_s, u"ms-adpcm"_s, u"-c"_s, u"2"_s, u"-r"_s, u"44100"_s};
+    QTest::newRow("MS ADPCM mono")
+            << QStringList{u"-e"_s, u"ms-adpcm"_s, u"-c"_s, u"1"_s, u"-r"_s, u"11025"_s};
     QTest::newRow("six channels (extensible)")
             << QStringList{u"-b"_s, u"16"_s, u"-c"_s, u"6"_s, u"-r"_s, u"48000"_s};
 }

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -30,6 +33,9 @@ private Q_SLOTS:
     void truncatedFilePlaysWhatItHas();
     void adpcmPlaysAsSdlDecodesIt_data();
     void adpcmPlaysAsSdlDecodesIt();
+    void largeAdpcmPlaysInLittleMemory();
+    void fallbackPlaysWhereTheFileCannot_data();
+    void fallbackPlaysWhereTheFileCannot();
     void stopCutsTheSound();
     void playingAgainRestartsWithTheNewSound();
     void unplayableFilesOpenNoDevice_data();
@@ -84,6 +90,16 @@ bool playedWhole(const QByteArray &device, const QByteArray &pcm)
 {
     const QByteArray sound = fromSound(device, pcm);
     return sound.startsWith(pcm) && isSilence(QByteArrayView(sound).sliced(pcm.size()));
+}
+
+// A field of /proc/self/status, in KiB.
+long statusKib(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
 }
 
 } // namespace
@@ -156,6 +172,89 @@ void TestWaveSound::adpcmPlaysAsSdlDecodesIt()
 
     PlayWave(file, false);
     QVERIFY(playedWhole(played(), decoded));
+}
+
+// 200 MB of IMA ADPCM (about 40 minutes of stereo at 44.1 kHz, 800 MB once decoded) is
+// decoded as it plays: the process's peak grows by little more than for a PCM file.
+void TestWaveSound::largeAdpcmPlaysInLittleMemory()
+{
+    constexpr int Channels = 2;
+    constexpr int BlockAlign = 2048;
+    constexpr int FramesPerBlock = 1 + (BlockAlign - 4 * Channels) * 2 / Channels;
+    constexpr qint64 FileBytes = 200LL * 1024 * 1024;
+    constexpr long BoundKib = 16 * 1024;
+    const auto le16 = [](quint16 value) {
+        const quint16 little = qToLittleEndian(value);
+        return QByteArray(reinterpret_cast<const char *>(&little), 2);
+    };
+    const auto le32 = [](quint32 value) {
+        const quint32 little = qToLittleEndian(value);
+        return QByteArray(reinterpret_cast<const char *>(&little), 4);
+    };
+    // Each channel's header (sample 0, step index 40), then nibbles that swing up and down.
+    const QByteArray block = (le16(0) + le16(40)).repeated(Channels)
+                             + QByteArray("\x07\x0F\x70\xF0").repeated((BlockAlign - 8) / 4);
+    const qint64 blocks = FileBytes / BlockAlign;
+    const auto dataBytes = static_cast<quint32>(blocks * BlockAlign);
+    const QByteArray format = le16(0x11) + le16(Channels) + le32(WaveFile::Rate)
+                              + le32(WaveFile::Rate * BlockAlign / FramesPerBlock)
+                              + le16(BlockAlign) + le16(4) + le16(2) + le16(FramesPerBlock);
+    QFile file(path(u"large.wav"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF" + le32(4 + 8 + format.size() + 8 + dataBytes) + "WAVEfmt "
+               + le32(format.size()) + format + "data" + le32(dataBytes));
+    const QByteArray many = block.repeated(512);
+    for (qint64 written = 0; written < blocks; written += 512)
+        QCOMPARE(file.write(many.left(qMin<qint64>(512, blocks - written) * BlockAlign)) > 0, true);
+    file.close();
+
+    // The peak is started afresh from the resident set now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKib("VmHWM");
+    QVERIFY(before > 0);
+    PlayWave(file.fileName(), true);
+    // A second of it reaches the device.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_output).size() >= WaveFile::Rate * 4, 10000);
+    QVERIFY(WaveIsPlaying());
+    const long grown = statusKib("VmHWM") - before;
+    qInfo("peak grew by %ld KiB while it played", grown);
+    StopWave();
+    file.remove();
+    QVERIFY2(grown < BoundKib, qPrintable(QString::number(grown) + u" KiB"_s));
+}
+
+// A file that cannot be played gives way to the fallback, which plays whole, and is said.
+void TestWaveSound::fallbackPlaysWhereTheFileCannot_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fellBack");
+    const QByteArray sound = WaveFile::wav(WaveFile::noise(100, 11));
+    QTest::newRow("a WAV") << sound << false;
+    QTest::newRow("missing") << QByteArray() << true;
+    QTest::newRow("not a WAV") << QByteArray("not a sound") << true;
+    // Ten thousand empty chunks ahead of the samples: past the reader's bound.
+    QByteArray chunked = sound;
+    chunked.insert(12, QByteArray("JUNK\0\0\0\0", 8).repeated(10000));
+    QTest::newRow("chunks ahead past the bound") << chunked << true;
+}
+
+void TestWaveSound::fallbackPlaysWhereTheFileCannot()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fellBack);
+    const QString file = path(u"chosen.wav"_s);
+    QFile::remove(file);
+    if (!content.isNull())
+        QVERIFY(WaveFile::write(file, content));
+    const QByteArray standIn = WaveFile::noise(150, 12);
+    QVERIFY(WaveFile::write(path(u"standin.wav"_s), WaveFile::wav(standIn)));
+    QSignalSpy fell(WaveSound::instance(), &WaveSound::fellBack);
+
+    PlayWave(file, path(u"standin.wav"_s), false);
+    QCOMPARE(playedWhole(played(), standIn), fellBack);
+    QTRY_COMPARE(fell.size(), fellBack ? 1 : 0);
+    if (fellBack)
+        QCOMPARE(fell.first().first().toString(), file);
 }
 
 void TestWaveSound::stopCutsTheSound()

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,7 +20,8 @@ private Q_SLOTS:
     void initTestCase();
     void playReturnsAtOnce_data();
     void playReturnsAtOnce();
-    void oneLineOnStderr();
+    void oneLineForEachFailure_data();
+    void oneLineForEachFailure();
 
 private:
     QTemporaryDir m_dir;
@@ -64,18 +66,38 @@ void TestWaveSoundNoServer::playReturnsAtOnce()
     StopWave();
 }
 
-void TestWaveSoundNoServer::oneLineOnStderr()
+void TestWaveSoundNoServer::oneLineForEachFailure_data()
 {
+    QTest::addColumn<QStringList>("steps"); // files to play, settings between them
+    QTest::addColumn<int>("lines");
+    const QString sound = m_dir.filePath(u"sound.wav"_s);
     // Three time-ups in one run; the environment above goes to the child.
+    QTest::newRow("no device, thrice") << QStringList{sound, sound, sound} << 1;
+    // Then a driver that starts but cannot open its device: another failure, said too, once.
+    QTest::newRow("no device, then a device that cannot open")
+            << QStringList{sound,
+                           sound,
+                           u"SDL_AUDIODRIVER=disk"_s,
+                           u"SDL_DISKAUDIOFILE="_s + m_dir.filePath(u"missing/device.raw"_s),
+                           sound,
+                           sound}
+            << 2;
+}
+
+void TestWaveSoundNoServer::oneLineForEachFailure()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, lines);
     QProcess child;
-    child.start(QStringLiteral(PLAYWAVE_PROGRAM),
-                {m_dir.filePath(u"sound.wav"_s), QString::number(3)});
+    child.start(QStringLiteral(PLAYWAVE_PROGRAM), steps);
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    const QList<QByteArray> lines = child.readAllStandardError().trimmed().split('\n');
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith("tidewell: no sound device: "), lines.first());
+    const QList<QByteArray> said = child.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(said.size(), lines);
+    for (const QByteArray &line : said)
+        QVERIFY2(line.startsWith("tidewell: no sound device: "), line);
+    QCOMPARE(QSet<QByteArray>(said.begin(), said.end()).size(), lines);
 }
 
 QTEST_GUILESS_MAIN(TestWaveSoundNoServer)
