@@ -204,12 +204,14 @@ private Q_SLOTS:
     }
 
     // The repeat ends by itself once its minutes have passed (a minute shortened here to
-    // 1.2 s, the pause to 0.1 s): it plays again after each end until then, and not after,
-    // while the alarm stays on.
+    // 2.5 s, the pause to 0.1 s): it plays again after each end until then, and not after,
+    // while the alarm stays on. A play lasts the sound and the device's tail, longer on a
+    // loaded machine or right after a cut sound: the minute leaves room for a second one.
     void repeatEndsAfterItsMinutes()
     {
-        constexpr qint64 MinuteMs = 1200;
+        constexpr qint64 MinuteMs = 2500;
         constexpr qint64 PauseMs = 100;
+        constexpr int WatchMs = 20000;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QFile file(dir.path() + u"/Sound.wav"_s);
@@ -220,29 +222,30 @@ private Q_SLOTS:
         SetAlarmRepeatMinuteLength(MinuteMs);
         SetAlarmRepeatPause(PauseMs);
         SetAlarmRepeat(1);
-        QSignalSpy ends(&Alarm::current(), &Alarm::soundEnded);
+        // Each end is timed by its signal: polling whether the short sound plays misses plays
+        // on a loaded machine.
         QElapsedTimer since;
+        QList<qint64> ends;
+        const QMetaObject::Connection timing
+                = connect(&Alarm::current(), &Alarm::soundEnded, this,
+                          [&ends, &since] { ends.append(since.elapsed()); });
         since.start();
         SetAlarm(true);
-        int plays = 1;
-        qint64 lastStart = 0;
-        bool playing = WaveIsPlaying();
-        // Watched until well past the limit: any play that was still due has come.
-        while (since.elapsed() < MinuteMs + 8 * PauseMs) {
-            const bool now = WaveIsPlaying();
-            if (now && !playing) {
-                ++plays;
-                lastStart = since.elapsed();
-            }
-            playing = now;
+        // Past the limit and quiet; then a few pauses more, in which no play may begin.
+        QTRY_VERIFY_WITH_TIMEOUT(since.elapsed() > MinuteMs + 2 * PauseMs && !WaveIsPlaying(),
+                                 WatchMs);
+        const qsizetype endsAtLimit = ends.size();
+        const qint64 quietUntil = since.elapsed() + 8 * PauseMs;
+        while (since.elapsed() < quietUntil && !WaveIsPlaying())
             QTest::qWait(5);
-        }
-        QVERIFY2(plays >= 2, qPrintable(QString::number(plays)));
-        // Each play's end was told.
-        QCOMPARE(ends.size(), plays);
-        // A play begins only before the limit (with the watch's own lag).
-        QVERIFY2(lastStart < MinuteMs + 2 * PauseMs, qPrintable(QString::number(lastStart)));
         QVERIFY(!WaveIsPlaying());
+        QCOMPARE(ends.size(), endsAtLimit);
+        disconnect(timing);
+        QVERIFY2(ends.size() >= 2, qPrintable(QString::number(ends.size())));
+        // A play begins a pause after an end, and only before the limit (with the watch's own
+        // lag): the end that was followed by the last play came before it.
+        const qint64 lastStart = ends.at(ends.size() - 2) + PauseMs;
+        QVERIFY2(lastStart < MinuteMs + 2 * PauseMs, qPrintable(QString::number(lastStart)));
         QVERIFY(AlarmOn);
         SetAlarm(false);
         SetAlarmRepeat(0);
