@@ -301,7 +301,7 @@ void Form1::relayout()
     followScreen();
     layOut();
     DrawTime();
-    SetTopmost(this);
+    RestoreTopmost(this);
 }
 
 void Form1::Unload()
