@@ -1,10 +1,11 @@
 #!/bin/bash
 # The real program started with a session bus that is named but hangs, in the two ways seen: a
-# socket that accepts and never answers, or a dbus-daemon stopped (SIGSTOP). The program finds
+# socket that accepts and never answers (named by DBUS_SESSION_BUS_ADDRESS, or as the bus socket
+# in XDG_RUNTIME_DIR), or a dbus-daemon stopped (SIGSTOP). The program finds
 # that out before its window opens and goes on without the bus: one line on stderr, the time
 # counts, 时间到！ shows at time-up, Ctrl+Q and the close button end it at once. A bus that
 # answers at the start and hangs later must not hold the window either.
-#   mainwindow_hungbus.sh PROGRAM HUNGSOCKET SCREENWAIT socket|stopped
+#   mainwindow_hungbus.sh PROGRAM HUNGSOCKET SCREENWAIT socket|runtime|stopped
 set -u
 # shellcheck source=lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -22,7 +23,8 @@ time_up=$E2E_SCRATCH/refs/1.png
 bus=$E2E_SCRATCH/bus
 bus_pid=
 case $mode in
-socket)
+socket | runtime)
+    [ "$mode" = runtime ] && bus=${XDG_RUNTIME_DIR:?run under session.sh}/bus
     e2e_spawn "$hungsocket" "$bus" 200
     e2e_wait_until 10 test -S "$bus" || e2e_abort "no hung socket"
     ;;
@@ -38,7 +40,11 @@ stopped)
     e2e_abort "unknown mode $mode"
     ;;
 esac
-export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
+if [ "$mode" = runtime ]; then
+    unset DBUS_SESSION_BUS_ADDRESS
+else
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$bus
+fi
 
 # time_up_shows WHAT: a start at 00:00:00 shows 时间到！ at the next tick.
 time_up_shows() {
