@@ -32,7 +32,9 @@ stopped)
     command -v dbus-daemon >/dev/null || e2e_abort "dbus-daemon is not installed"
     e2e_spawn dbus-daemon --session --nofork --nopidfile --address="unix:path=$bus"
     bus_pid=$E2E_PID
-    e2e_wait_until 10 test -S "$bus" || e2e_abort "the private bus does not listen"
+    bus_up() { DBUS_SESSION_BUS_ADDRESS=unix:path=$bus dbus-send --session --print-reply \
+        --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListNames; }
+    e2e_wait_until 10 bus_up || e2e_abort "the private bus does not answer"
     kill -STOP "$bus_pid" || e2e_abort "cannot stop the bus"
     e2e_on_exit() { kill -CONT "$bus_pid" 2>/dev/null; }
     ;;
