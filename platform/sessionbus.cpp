@@ -82,10 +82,11 @@ bool LeaveSilentSessionBus()
 {
     if (!SessionBusNamed())
         return false;
-    QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    const QList<BusSocket> sockets = address.isEmpty() ? QList{BusSocket{QFile::encodeName(
-                                             qEnvironmentVariable("XDG_RUNTIME_DIR") + u"/bus"_s)}}
-                                                       : BusSockets(address);
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    QList<BusSocket> sockets = BusSockets(address);
+    // Named by the runtime directory's socket alone, as the library reads it.
+    if (address.isEmpty())
+        sockets.append({QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")) + "/bus"});
     if (ProbeSessionBus(sockets, ProbeTime) != BusAnswer::Silent)
         return false;
     qputenv("DBUS_SESSION_BUS_ADDRESS", NoBus);
