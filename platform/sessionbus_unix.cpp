@@ -199,8 +199,9 @@ BusAnswer ProbeSessionBus(const QList<BusSocket> &sockets, std::chrono::millisec
             continue;
         std::memcpy(address.sun_path + offset, place.name.constData(),
                     static_cast<size_t>(place.name.size()));
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset
-                                                   + place.name.size() + (place.abstract ? 0 : 1));
+        // The path's terminating NUL, or the abstract name's leading one.
+        const auto length
+                = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + place.name.size() + 1);
         const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (socket.fd() < 0)
             return BusAnswer::NotProbed;

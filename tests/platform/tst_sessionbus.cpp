@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -20,36 +22,48 @@ constexpr std::chrono::milliseconds Within{300};
 // A silent bus costs the probe its deadline and no more; the margin is for a loaded machine.
 constexpr qint64 SilentBoundMs = 2000;
 
-// A Unix socket that listens and never accepts: the kernel takes connections into its queue.
+// A Unix socket, by path or by abstract name, that listens and never accepts: the kernel takes
+// connections into its queue.
 class DeafSocket
 {
 public:
-    explicit DeafSocket(const QByteArray &path)
-        : m_path(path)
+    explicit DeafSocket(const BusSocket &place)
+        : m_place(place)
         , m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
     {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-        m_listening = m_fd >= 0
-                      && bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+        const qsizetype offset = place.abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, place.name.constData(),
+                    static_cast<size_t>(place.name.size()));
+        // The path's terminating NUL, or the abstract name's leading one.
+        const auto length
+                = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + place.name.size() + 1);
+        m_listening = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) == 0
                       && listen(m_fd, SOMAXCONN) == 0;
     }
     ~DeafSocket()
     {
         if (m_fd >= 0)
             close(m_fd);
-        unlink(m_path.constData());
+        if (!m_place.abstract)
+            unlink(m_place.name.constData());
     }
     DeafSocket(const DeafSocket &) = delete;
     DeafSocket &operator=(const DeafSocket &) = delete;
     bool listening() const { return m_listening; }
 
 private:
-    QByteArray m_path;
+    BusSocket m_place;
     int m_fd;
     bool m_listening = false;
 };
+
+// Abstract names are shared by the whole machine.
+QByteArray abstractName()
+{
+    return "tidewell-deaf-" + QByteArray::number(getpid());
+}
 
 } // namespace
 
@@ -129,10 +143,12 @@ void TestSessionBus::probe_data()
     const QByteArray bus = "unix:path=" + m_busPath;
     const QByteArray missing = "unix:path=" + QFile::encodeName(m_dir.filePath(u"none"_s));
     const QByteArray deaf = "unix:path=" + QFile::encodeName(m_dir.filePath(u"deaf"_s));
+    const QByteArray deafAbstract = "unix:abstract=" + abstractName();
     QTest::newRow("a live bus") << bus << false << BusAnswer::Answers;
     QTest::newRow("past a missing socket") << missing + ";" + bus << false << BusAnswer::Answers;
     QTest::newRow("a stopped bus") << bus << true << BusAnswer::Silent;
     QTest::newRow("a socket nobody serves") << deaf << false << BusAnswer::Silent;
+    QTest::newRow("an abstract one") << deafAbstract << false << BusAnswer::Silent;
     QTest::newRow("nothing there") << missing << false << BusAnswer::Unreachable;
     QTest::newRow("another transport first")
             << "tcp:host=localhost,port=1;" + bus << false << BusAnswer::NotProbed;
@@ -143,8 +159,10 @@ void TestSessionBus::probe()
     QFETCH(QByteArray, address);
     QFETCH(bool, stopped);
     QFETCH(BusAnswer, answer);
-    const DeafSocket deaf(QFile::encodeName(m_dir.filePath(u"deaf"_s)));
+    const DeafSocket deaf(BusSocket{QFile::encodeName(m_dir.filePath(u"deaf"_s))});
+    const DeafSocket deafAbstract(BusSocket{abstractName(), true});
     QVERIFY(deaf.listening());
+    QVERIFY(deafAbstract.listening());
     const auto pid = static_cast<pid_t>(m_daemon.processId());
     if (stopped)
         QCOMPARE(kill(pid, SIGSTOP), 0);
