@@ -36,7 +36,7 @@ private Q_SLOTS:
     void neverWaitsOnABusHungBeforeTheConnection();
 
 private:
-    // What the calls write to stderr, with the event loop run until the bus worker is done.
+    // What the calls write to stderr, with the event loop run until the bus has answered.
     QByteArray stderrOf(const std::function<void()> &calls);
 };
 
