@@ -185,7 +185,7 @@ void Form1::relayout()
 {
     layOut();
     DrawTime();
-    SetTopmost(this);
+    RestoreTopmost(this);
 }
 
 void Form1::Unload()

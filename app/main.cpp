@@ -108,6 +108,9 @@ std::optional<int> handedOver(const QString &channelPath, const TimerRequest &re
 int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
 {
     const TimerRequest &request = line.request;
+    // Before the toolkit's first connection, which a bus that hangs would hold.
+    if (LeaveSilentSessionBus())
+        say(u"the session bus does not answer; going on without it"_s);
     // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);

@@ -37,7 +37,7 @@ struct Problems
 
 Problems &problems()
 {
-    // Never destroyed: the bus worker may report while the process ends.
+    // Never destroyed: a problem may still be reported while the process ends.
     static auto *state = new Problems;
     return *state;
 }

@@ -7,7 +7,7 @@
 // the bus (org.freedesktop.ScreenSaver, else GNOME's session manager), each where it is there;
 // both where both are, since a desktop's idle watch does not see the X server's suspend. Every
 // take is given back once. Changes made in one turn of the event loop are applied together at
-// its next turn; the bus is worked from a thread of its own, so no call waits on it. Where
+// its next turn; the bus is asked without waiting, so no call waits on it. Where
 // neither way works, that is said once a run on stderr and the program goes on.
 
 // Holds (on) or lets go. window: the native id of the window the hold is for, 0 for none.

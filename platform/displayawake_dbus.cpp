@@ -5,20 +5,25 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QThread>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <iterator>
 #include <optional>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
+// Every call is asynchronous, made and answered on the GUI thread; only the connection, which
+// the D-Bus library makes by blocking, is opened on a thread of its own, once.
+
 namespace {
 
-// A bus that does not answer costs the worker this long a call, never the caller.
+// A bus that does not answer costs the hold this long a call, never the caller.
 constexpr int CallTimeoutMs = 2000;
-constexpr std::chrono::milliseconds ShutdownWait{250};
+// How often a process about to end looks whether the bus has answered.
+constexpr int FinishPollMs = 2;
 
 constexpr QLatin1StringView ReasonText("a countdown is running or its alarm is on");
 
@@ -44,20 +49,8 @@ struct Hold
     quint32 cookie = 0;
 };
 
-QDBusMessage callOn(const QDBusConnection &bus, const QString &service, const QString &path,
-                    const QString &method, const QVariantList &arguments)
+bool ownerReply(const QDBusMessage &reply)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, service, method);
-    message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, CallTimeoutMs);
-}
-
-bool hasOwner(const QDBusConnection &bus, const QString &name)
-{
-    QDBusMessage message
-            = QDBusMessage::createMethodCall(BusService, BusPath, BusService, u"NameHasOwner"_s);
-    message << name;
-    const QDBusMessage reply = bus.call(message, QDBus::Block, CallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
            && reply.arguments().constFirst().toBool();
 }
@@ -71,137 +64,208 @@ std::optional<quint32> cookieOf(const QDBusMessage &reply)
     return ok ? std::optional(cookie) : std::nullopt;
 }
 
+QString errorOf(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorMessage() : u"no cookie"_s;
+}
+
+// Takes and gives back one hold at a time: one call is out at a time, and the next step is
+// chosen from what is wanted once it is answered.
 class BusInhibitor
 {
 public:
     static BusInhibitor &instance()
     {
-        // Never destroyed: exit must not wait for a thread stuck on a bus.
+        // Never destroyed: a connection still being opened on a hung bus may never end.
         static auto *inhibitor = new BusInhibitor;
         return *inhibitor;
     }
 
     void want(bool on, quint32 window, const std::function<void(const QString &)> &problem)
     {
-        std::lock_guard lock(m_mutex);
-        if (m_quitting)
-            return;
-        startWorker();
         m_wanted = on;
         m_window = window;
         m_problem = problem;
-        m_wake.notify_all();
+        step();
     }
 
-    bool wait(int timeoutMs)
+    // Lets the answers come in, without the event loop, until all that is asked is done.
+    bool finish(int timeoutMs)
     {
-        std::unique_lock lock(m_mutex);
-        return m_done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                               [this] { return !m_started || m_applied == m_wanted; });
-    }
-
-    static void shutdown()
-    {
-        BusInhibitor &inhibitor = instance();
-        std::unique_lock lock(inhibitor.m_mutex);
-        inhibitor.m_quitting = true;
-        inhibitor.m_wake.notify_all();
-        inhibitor.m_done.wait_for(lock, ShutdownWait, [&] { return inhibitor.m_workerEnded; });
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            if (m_opener) {
+                if (!m_opener->wait(deadline))
+                    return false;
+                opened();
+            } else if (m_call) {
+                if (!m_call->isFinished()) {
+                    if (deadline.hasExpired())
+                        return false;
+                    QThread::msleep(FinishPollMs);
+                    continue;
+                }
+                answered(m_call);
+            } else {
+                return true;
+            }
+        }
     }
 
 private:
-    void startWorker()
+    using Then = std::function<void(const QDBusMessage &)>;
+
+    // Starts what comes next, unless a call or the connection is still out.
+    void step()
     {
-        if (m_started)
+        if (m_opener || m_call || m_applied == m_wanted)
             return;
-        m_started = true;
-        std::thread(&BusInhibitor::run, this).detach();
-        // The toolkit's bus connections end with the application: the worker ends before.
-        qAddPostRoutine(&BusInhibitor::shutdown);
-    }
-
-    // Everything below runs on the worker thread; it holds the mutex only to trade requests.
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_quitting || m_applied != m_wanted; });
-            if (m_quitting)
-                break;
-            const bool on = m_wanted;
-            const quint32 window = m_window;
-            const std::function<void(const QString &)> problem = m_problem;
-            lock.unlock();
-            QString why;
-            if (on && !m_hold)
-                why = take(window);
-            else if (!on && m_hold)
-                giveBack();
-            if (!why.isEmpty() && problem)
-                problem(why);
-            lock.lock();
-            m_applied = on;
-            m_done.notify_all();
+        if (m_wanted && !m_hold) {
+            take();
+        } else if (!m_wanted && m_hold) {
+            giveBack();
+        } else {
+            m_applied = m_wanted;
         }
-        // A hold still taken goes with the connection when the process ends.
-        m_workerEnded = true;
-        m_done.notify_all();
     }
 
-    QString take(quint32 window)
+    void done(const QString &why = {})
+    {
+        m_applied = true;
+        if (!why.isEmpty() && m_problem)
+            m_problem(why);
+        step();
+    }
+
+    void take()
     {
         // Only a bus the session names: the library would otherwise launch a bus of its own.
-        if (!SessionBusNamed())
-            return u"no session bus"_s;
-        const QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return u"no session bus ("_s + bus.lastError().message() + u')';
-        const QString application = QCoreApplication::applicationName();
-        if (hasOwner(bus, ScreenSaverService)) {
-            QString error;
-            for (const QLatin1StringView path : ScreenSaverPaths) {
-                const QDBusMessage reply = callOn(bus, ScreenSaverService, path, u"Inhibit"_s,
-                                                  {application, QString(ReasonText)});
-                if (const std::optional<quint32> cookie = cookieOf(reply)) {
-                    m_hold = Hold{ScreenSaverService, path, u"UnInhibit"_s, *cookie};
-                    return {};
-                }
-                error = reply.errorMessage();
-            }
-            return ScreenSaverService + u" refused: "_s + error;
+        if (!SessionBusNamed()) {
+            done(u"no session bus"_s);
+            return;
         }
-        if (hasOwner(bus, GnomeService)) {
-            const QDBusMessage reply
-                    = callOn(bus, GnomeService, GnomePath, u"Inhibit"_s,
-                             {application, window, QString(ReasonText), GnomeInhibitIdle});
-            if (const std::optional<quint32> cookie = cookieOf(reply)) {
-                m_hold = Hold{GnomeService, GnomePath, u"Uninhibit"_s, *cookie};
-                return {};
-            }
-            return GnomeService + u" refused: "_s + reply.errorMessage();
+        if (!m_bus) {
+            open();
+            return;
         }
-        return u"no screen-saver service on the session bus"_s;
+        if (!m_bus->isConnected()) {
+            done(u"no session bus ("_s + m_bus->lastError().message() + u')');
+            return;
+        }
+        call(BusService, BusPath, u"NameHasOwner"_s, {QString(ScreenSaverService)},
+             [this](const QDBusMessage &reply) {
+                 if (ownerReply(reply))
+                     takeScreenSaver(0);
+                 else
+                     askGnome();
+             });
+    }
+
+    void takeScreenSaver(std::size_t pathIndex)
+    {
+        const QLatin1StringView path = ScreenSaverPaths[pathIndex];
+        call(ScreenSaverService, path, u"Inhibit"_s,
+             {QCoreApplication::applicationName(), QString(ReasonText)},
+             [this, path, pathIndex](const QDBusMessage &reply) {
+                 if (const std::optional<quint32> cookie = cookieOf(reply)) {
+                     m_hold = Hold{ScreenSaverService, path, u"UnInhibit"_s, *cookie};
+                     done();
+                 } else if (pathIndex + 1 < std::size(ScreenSaverPaths)) {
+                     takeScreenSaver(pathIndex + 1);
+                 } else {
+                     done(ScreenSaverService + u" refused: "_s + errorOf(reply));
+                 }
+             });
+    }
+
+    void askGnome()
+    {
+        call(BusService, BusPath, u"NameHasOwner"_s, {QString(GnomeService)},
+             [this](const QDBusMessage &reply) {
+                 if (!ownerReply(reply)) {
+                     done(u"no screen-saver service on the session bus"_s);
+                     return;
+                 }
+                 call(GnomeService, GnomePath, u"Inhibit"_s,
+                      {QCoreApplication::applicationName(), m_window, QString(ReasonText),
+                       GnomeInhibitIdle},
+                      [this](const QDBusMessage &inhibit) {
+                          if (const std::optional<quint32> cookie = cookieOf(inhibit)) {
+                              m_hold = Hold{GnomeService, GnomePath, u"Uninhibit"_s, *cookie};
+                              done();
+                          } else {
+                              done(GnomeService + u" refused: "_s + errorOf(inhibit));
+                          }
+                      });
+             });
     }
 
     void giveBack()
     {
         const Hold hold = *std::exchange(m_hold, std::nullopt);
-        callOn(QDBusConnection::sessionBus(), hold.service, hold.path, hold.releaseMethod,
-               {hold.cookie});
+        // Answered or not, the hold is given: the next take waits for the answer, keeping the
+        // two in order.
+        call(hold.service, hold.path, hold.releaseMethod, {hold.cookie},
+             [this](const QDBusMessage &) {
+                 m_applied = false;
+                 step();
+             });
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    bool m_started = false;
-    bool m_quitting = false;
-    bool m_workerEnded = false;
+    // The library connects by blocking, for as long as a hung bus makes it.
+    void open()
+    {
+        m_opener = QThread::create([this] { m_opened = QDBusConnection::sessionBus(); });
+        QObject::connect(m_opener, &QThread::finished, QCoreApplication::instance(),
+                         [this, opener = m_opener] {
+                             if (opener == m_opener)
+                                 opened();
+                         });
+        m_opener->start();
+    }
+
+    void opened()
+    {
+        m_opener->deleteLater();
+        m_opener = nullptr;
+        m_bus = m_opened;
+        step();
+    }
+
+    void call(const QString &service, const QString &path, const QString &method,
+              const QVariantList &arguments, Then then)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(service, path, service, method);
+        message.setArguments(arguments);
+        m_then = std::move(then);
+        m_call = new QDBusPendingCallWatcher(m_bus->asyncCall(message, CallTimeoutMs));
+        QObject::connect(m_call, &QDBusPendingCallWatcher::finished, m_call,
+                         [this](QDBusPendingCallWatcher *which) {
+                             if (which == m_call)
+                                 answered(which);
+                         });
+    }
+
+    void answered(QDBusPendingCallWatcher *which)
+    {
+        const QDBusMessage reply = which->reply();
+        which->deleteLater();
+        m_call = nullptr;
+        std::exchange(m_then, {})(reply);
+    }
+
     bool m_wanted = false;
+    // What the last finished step did: true once a take was tried, false once given back.
     bool m_applied = false;
     quint32 m_window = 0;
     std::function<void(const QString &)> m_problem;
-    // The worker's own.
     std::optional<Hold> m_hold;
+    std::optional<QDBusConnection> m_bus;
+    // Written by the opener thread, read once it has finished.
+    std::optional<QDBusConnection> m_opened;
+    QThread *m_opener = nullptr;
+    QDBusPendingCallWatcher *m_call = nullptr;
+    Then m_then;
 };
 
 } // namespace
@@ -214,5 +278,5 @@ void InhibitOnSessionBus(bool on, quint32 window,
 
 bool WaitForSessionBus(int timeoutMs)
 {
-    return BusInhibitor::instance().wait(timeoutMs);
+    return BusInhibitor::instance().finish(timeoutMs);
 }

@@ -10,10 +10,10 @@
 // sent, otherwise why it cannot be.
 QString SuspendX11ScreenSaver(bool suspend);
 
-// The session bus's inhibit, on a worker thread: asks for the hold (on) or gives it back,
-// and returns at once. problem is called, from any thread, each time a hold cannot be taken,
-// with the reason.
+// The session bus's inhibit, by asynchronous calls on the GUI thread: asks for the hold (on) or
+// gives it back, and returns at once. problem is called, on the GUI thread, each time a hold
+// cannot be taken, with the reason.
 void InhibitOnSessionBus(bool on, quint32 window,
                          const std::function<void(const QString &)> &problem);
-// Waits at most timeoutMs until the worker has done all it was asked.
+// Waits at most timeoutMs, without the event loop, until the bus has answered all it was asked.
 bool WaitForSessionBus(int timeoutMs);

@@ -11,7 +11,9 @@ namespace {
 
 // --- topmost band ------------------------------------------------------------------------------
 
-void setStaysOnTop(QWidget *form, bool onTop)
+enum class Focus { Take, Leave };
+
+void setStaysOnTop(QWidget *form, bool onTop, Focus focus)
 {
     Qt::WindowFlags flags = form->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
@@ -23,7 +25,8 @@ void setStaysOnTop(QWidget *form, bool onTop)
     if (QWindow *handle = form->windowHandle())
         handle->setFlags(flags);
     form->raise();
-    form->activateWindow();
+    if (focus == Focus::Take)
+        form->activateWindow();
 }
 
 // --- moving ------------------------------------------------------------------------------------
@@ -92,13 +95,19 @@ QPointer<ManualMove> &currentManualMove()
 void SetTopmost(QWidget *form)
 {
     if (form)
-        setStaysOnTop(form->window(), true);
+        setStaysOnTop(form->window(), true, Focus::Take);
+}
+
+void RestoreTopmost(QWidget *form)
+{
+    if (form)
+        setStaysOnTop(form->window(), true, Focus::Leave);
 }
 
 void ClearTopmost(QWidget *form)
 {
     if (form)
-        setStaysOnTop(form->window(), false);
+        setStaysOnTop(form->window(), false, Focus::Take);
 }
 
 void DragWindow(QWidget *form)

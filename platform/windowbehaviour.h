@@ -8,6 +8,9 @@ class QWidget;
 // Puts form into the topmost band and raises and activates it, keeping place and size. Changes
 // the live native window; never hides or re-creates it.
 void SetTopmost(QWidget *form);
+// As SetTopmost, but leaves the keyboard focus where it is: for a change the user did not make
+// in this window, such as a change of the screen.
+void RestoreTopmost(QWidget *form);
 // Takes form out of the topmost band, leaving it above the ordinary windows and active.
 void ClearTopmost(QWidget *form);
 // Starts an interactive move of form, called from a mouse press: the window manager's own move

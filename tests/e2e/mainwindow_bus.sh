@@ -3,7 +3,8 @@
 # count runs or the alarm sounds, and gives every hold back: after a pause, a reset, the alarm
 # silenced, the close button and a close by the window manager. A stand-in service records the
 # calls on a private bus: org.freedesktop.ScreenSaver at either of its paths, or GNOME's
-# session manager where only that is there. A bus that never answers must not stop the window.
+# session manager where only that is there. A bus that stops answering, before the first hold or
+# while one is held, must not stop the window.
 #   mainwindow_bus.sh PROGRAM BUSRECORDER
 set -u
 # shellcheck source=lib.sh
@@ -150,8 +151,32 @@ e2e_stop_program
 e2e_check "and the program says nothing about the display" \
     test "$(grep -c 'display awake' "$E2E_SCRATCH/program.log")" = 0
 
+# The bus hangs after the start, before any hold: the first take waits on the bus, not the
+# window, and so does the close.
+serve freedesktop
+e2e_start "$program"
+e2e_set_preset 00 01
+kill -STOP "$bus_pid"
+e2e_on_exit() { kill -CONT "$bus_pid" 2>/dev/null; }
+click 3
+started=$(e2e_now)
+e2e_click_button 4
+e2e_check "the window answers a start on a bus hung before it: the set-time dialog opens within 3 s" \
+    e2e_wait_until 3 e2e_dialog_window
+echo "  the dialog opened $(e2e_calc "$(e2e_now) - $started") s after the click"
+xdotool mousemove $((E2E_DIALOG_LEFT + E2E_DIALOG_CLOSE[0])) \
+    $((E2E_DIALOG_TOP + E2E_DIALOG_CLOSE[1])) click 1
+e2e_wait_until 10 _e2e_dialog_closed || e2e_fail "the set-time dialog does not close"
+e2e_pointer_away
+started=$(e2e_now)
+xdotool key ctrl+q
+e2e_check "Ctrl+Q ends it within 2 s while the bus hangs" e2e_wait_until 2 e2e_gone
+echo "  it ended $(e2e_calc "$(e2e_now) - $started") s after the key"
+kill -CONT "$bus_pid"
+stop_serving
+
 # The toolkit itself talks to the bus as it starts; the bus hangs once a hold is taken. The
-# pause's release then waits on the worker, not on the window.
+# pause's release then waits on the bus, not on the window.
 serve freedesktop
 e2e_start "$program"
 e2e_set_preset 00 01

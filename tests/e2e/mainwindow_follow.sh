@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window follows the screen while it counts: a changed resolution, a second monitor that
 # takes the primary place away from the origin, and its removal each lay the window and the time
-# out again within a second, the count goes on and an open set-time dialog stays open.
+# out again within a second, the count goes on and an open set-time dialog stays open. A change
+# does not take the keyboard focus from another program's window.
 # Xvfb's RandR cannot change modes or add monitors, so this starts Xorg with the dummy video
 # driver (and openbox on it) inside the session.
 #   mainwindow_follow.sh PROGRAM
@@ -211,5 +212,25 @@ else
     e2e_fail "with the monitors gone the window covers 1920 x 1080 again ($(e2e_geometry "$E2E_WIN"))"
     e2e_shot "$E2E_SCRATCH/follow.png" && e2e_keep "$E2E_SCRATCH/follow.png" follow-gone.png
 fi
+e2e_check "the program still runs" e2e_alive
+
+# --- a screen change leaves the keyboard focus where the user put it --------------------------
+# Another program's window has the focus; the window goes back to the top band on a change of
+# the screen, but does not take the focus from it.
+e2e_spawn xmessage -name tidewell-focus -geometry 300x100+100+100 "the focus is here"
+other=$(e2e_wait_window --classname '^tidewell-focus$' 10) || e2e_abort "xmessage did not map"
+_follow_focused() { [ "$(e2e_active_window)" = "$other" ]; }
+wmctrl -i -a "$other"
+e2e_wait_until 5 _follow_focused || e2e_abort "xmessage did not take the focus"
+xrandr --output DUMMY0 --mode 1280x720
+e2e_check "at 1280 x 720 the window is laid out anew" e2e_wait_until 5 _follow_covers "0 0 1280 720"
+e2e_check "and the other window keeps the focus" \
+    e2e_holds 2 _follow_focused
+e2e_check "while the window stays above it" e2e_above "$E2E_WIN" "$other"
+xrandr --output DUMMY0 --mode 1920x1080
+e2e_check "back at 1920 x 1080 the window is laid out anew" \
+    e2e_wait_until 5 _follow_covers "0 0 1920 1080"
+e2e_check "and the other window still has the focus" \
+    e2e_holds 2 _follow_focused
 e2e_check "the program still runs" e2e_alive
 e2e_finish

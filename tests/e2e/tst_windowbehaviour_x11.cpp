@@ -181,6 +181,7 @@ private Q_SLOTS:
     void setTopmostKeepsTheLiveWindow();
     void setTopmostRaisesWithinTheBand();
     void clearTopmostLeavesTheBandOnTop();
+    void restoreTopmostLeavesTheFocus();
     void skipTaskbarSurvives();
     void drag_data();
     void drag();
@@ -267,6 +268,33 @@ void TestWindowBehaviourX11::clearTopmostLeavesTheBandOnTop()
     const QList<quint32> order = stacking();
     QVERIFY(order.indexOf(xid(form)) > order.indexOf(xid(other)));
     QCOMPARE(serverGeometry(form), QRect(300, 200, 400, 300));
+}
+
+void TestWindowBehaviourX11::restoreTopmostLeavesTheFocus()
+{
+    if (!m_windowManager)
+        QSKIP("needs a window manager");
+    QWidget form(nullptr, Qt::FramelessWindowHint);
+    QWidget rival(nullptr, Qt::FramelessWindowHint);
+    QWidget other(nullptr, Qt::FramelessWindowHint);
+    showAt(form, QRect(100, 100, 300, 200));
+    SetTopmost(&form);
+    showAt(rival, QRect(150, 150, 300, 200));
+    SetTopmost(&rival);
+    QTRY_COMPARE(topOfStacking(), xid(rival));
+    showAt(other, QRect(200, 200, 300, 200));
+    other.activateWindow();
+    QTRY_COMPARE(activeWindow(), xid(other));
+
+    RestoreTopmost(&form);
+    QTRY_COMPARE(topOfStacking(), xid(form));
+    QVERIFY(netWmState(form).contains("_NET_WM_STATE_ABOVE"));
+    // The window manager takes requests in order: once it has taken one sent after the
+    // restore, it has taken any activation the restore asked for.
+    SetSkipTaskbar(&rival);
+    QTRY_VERIFY(netWmState(rival).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    QCOMPARE(activeWindow(), xid(other));
+    QCOMPARE(serverGeometry(form), QRect(100, 100, 300, 200));
 }
 
 void TestWindowBehaviourX11::skipTaskbarSurvives()

@@ -1,0 +1,7 @@
+#include "sessionbus.h"
+
+// Where there are no Unix sockets to probe, the bus is taken as it is.
+BusAnswer ProbeSessionBus(const QList<BusSocket> &, std::chrono::milliseconds)
+{
+    return BusAnswer::NotProbed;
+}
