@@ -164,8 +164,6 @@ private:
     QTimer *m_flashTimer = nullptr;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
-    // The window's X background is its first picture, until its first paint.
-    bool m_backgroundIsPicture = false;
     // The set-time dialog while it is open, and a request that waits for it to close.
     QPointer<Form2> m_form2;
     std::optional<TimerRequest> m_pendingRequest;

@@ -34,6 +34,8 @@ packages=(
     # a Wayland compositor with XWayland, and the toolkit's Wayland plugin, for the Wayland
     # end-to-end tests and native Wayland sessions
     weston xwayland qt6-wayland
+    # reading the screen through shared memory every millisecond, for the test of whole frames
+    libxext-dev
 )
 # Number reading is checked under it.
 comma_locale=de_DE
