@@ -5,11 +5,12 @@
 # bare ("other"). Prints one line a case, "CASE: N watched, mixed M, other O"; with --check,
 # fails where any case saw one.
 #
-#   frames.sh [--check] PROGRAM FRAMEWATCH [STARTS [TICKS [COVERS]]]
+#   frames.sh [--check] PROGRAM FRAMEWATCH [STARTS [TICKS [COVERS [ABOUTS]]]]
 #
 # STARTS runs of a 3 s count give the starts and time-ups, one count from 00:01:02 or more the
 # TICKS ticks (the 00:01:00 to 00:00:59 one among them from the third), and COVERS uncovers a
-# window of framewatch's own over the buttons and the time while counting.
+# window of framewatch's own over the buttons and the time while counting, ABOUTS closes of the
+# About box (Enter) over the counting window.
 set -u
 check=0
 if [ "${1:-}" = --check ]; then
@@ -24,6 +25,7 @@ watch=$2
 starts=${3:-20}
 ticks=${4:-60}
 covers=${5:-20}
+abouts=${6:-10}
 # The buttons, the time and the time-up text, all in one reading.
 region=0,0,$E2E_WIDTH,640
 cover=1300,0,620,450
@@ -31,7 +33,7 @@ status=$E2E_SCRATCH/pictures
 log=$E2E_SCRATCH/watch.log
 
 declare -A mixed other watched
-for c in start tick time-up uncover; do
+for c in start tick time-up uncover about; do
     mixed[$c]=0
     other[$c]=0
     watched[$c]=0
@@ -130,8 +132,33 @@ if [ "$covers" -gt 0 ]; then
     watched[uncover]=$covers
 fi
 
+# --- the About box closed --------------------------------------------------------------------
+about_open() { xdotool search --onlyvisible --name '^关于$' >/dev/null 2>&1; }
+about_closed() { ! about_open; }
+if [ "$abouts" -gt 0 ]; then
+    watch_start
+    e2e_start "$program" 1h --start
+    for ((i = 1; i <= abouts; i++)); do
+        seen=$(pictures_seen)
+        e2e_click_button 5
+        e2e_pointer_away
+        e2e_wait_until 10 about_open || e2e_abort "no About box"
+        # Drawn and shown long enough to be a picture.
+        e2e_wait_until 5 showing_picture_after "$seen"
+        seen=$(pictures_seen)
+        xdotool key Return
+        e2e_wait_until 10 about_closed || e2e_abort "Enter did not close the About box"
+        e2e_wait_until 5 showing_picture_after "$seen"
+        # From the last picture with the box to the first one without it.
+        count about "$seen" "$(($(pictures_seen) - 1))"
+    done
+    e2e_stop_program
+    watch_end
+    watched[about]=$abouts
+fi
+
 bad=0
-for c in start tick time-up uncover; do
+for c in start tick time-up uncover about; do
     echo "$c: ${watched[$c]} watched, mixed ${mixed[$c]}, other ${other[$c]}"
     bad=$((bad + mixed[$c] + other[$c]))
 done

@@ -198,7 +198,6 @@ private:
     {
         m_currentIsPicture = true;
         ++m_pictures;
-        writeStatus();
         // Frames before the first picture come from before the watch began: not judged.
         for (const Frame &frame : m_passing) {
             if (m_pictures > 1)
@@ -206,6 +205,8 @@ private:
         }
         m_passing.clear();
         m_picture = m_current->pixels;
+        // Once the frames before it are told.
+        writeStatus();
     }
 
     // The pictures seen so far and whether the screen shows one now, replaced whole, for a
