@@ -61,11 +61,13 @@ watch_end() {
     wait "$watch_pid"
     grep '^framewatch:' "$log" >&2
 }
-# count CASE FIRST LAST: the passing frames after pictures FIRST to LAST go to CASE.
+# count CASE FIRST LAST [SINCE]: the passing frames after pictures FIRST to LAST (first seen
+# at SINCE or later, in seconds since the epoch) go to CASE.
 count() {
-    local case=$1 first=$2 last=$3 kind k
-    while read -r kind _ _ _ _ _ _ k _; do
-        if [ "$k" -lt "$first" ] || [ "$k" -gt "$last" ]; then
+    local case=$1 first=$2 last=$3 since=${4:-0} kind k at
+    while read -r kind _ _ _ _ _ _ k _ at _; do
+        if [ "$k" -lt "$first" ] || [ "$k" -gt "$last" ] ||
+            [ "$(e2e_calc "$at < $since")" = 1 ]; then
             continue
         fi
         if [ "$kind" = mixed ]; then
@@ -146,11 +148,13 @@ if [ "$abouts" -gt 0 ]; then
         # Drawn and shown long enough to be a picture.
         e2e_wait_until 5 showing_picture_after "$seen"
         seen=$(pictures_seen)
+        since=$(e2e_now)
         xdotool key Return
         e2e_wait_until 10 about_closed || e2e_abort "Enter did not close the About box"
         e2e_wait_until 5 showing_picture_after "$seen"
-        # From the last picture with the box to the first one without it.
-        count about "$seen" "$(($(pictures_seen) - 1))"
+        # From the Enter to the first picture without the box; what the box's own drawing
+        # showed while it opened is the toolkit's and not counted.
+        count about "$seen" "$(($(pictures_seen) - 1))" "$since"
     done
     e2e_stop_program
     watch_end

@@ -10,9 +10,11 @@
 //
 // --status keeps "PICTURES NOW" in FILE: the pictures seen so far, and 1 while one shows.
 // --cover maps a window of its own over that area N times (--cover-ms shown, --gap-ms between,
-// each change once the screen has stood still a while) and unmaps it again, so that what lies below
-// is uncovered; it then stops once the last uncover has been watched for a gap. It stops too when
-// FILE exists, after --seconds, or at SIGTERM, and prints one line a passing frame and a summary:
+// each change soon after the screen has settled) and unmaps it again, so that what lies below is
+// uncovered; it then stops once the last uncover has been watched for a gap. It stops too when
+// FILE exists, after --seconds, or at SIGTERM. It prints one line a passing frame (how long it
+// showed, the picture before it, when it was first seen in seconds since the epoch) and a
+// summary:
 //   "framewatch: frames F pictures P mixed M other O covers C reads R in T ms".
 #include <QImage>
 #include <QString>
@@ -125,6 +127,14 @@ std::optional<Options> parse(int argc, char *argv[])
     if (options.covers > 0 && !options.cover)
         return std::nullopt;
     return options;
+}
+
+// A reading's time as seconds since the epoch, for scripts that time what they do by the clock.
+double epochSeconds(Clock::time_point at)
+{
+    static const auto offset
+            = std::chrono::system_clock::now().time_since_epoch() - Clock::now().time_since_epoch();
+    return std::chrono::duration<double>(at.time_since_epoch() + offset).count();
 }
 
 double msBetween(Clock::time_point from, Clock::time_point to)
@@ -257,8 +267,9 @@ private:
             if (after != nullptr)
                 saveFrame(*after, m_save + QStringLiteral("/passing-%1-after.png").arg(m_saved));
         }
-        std::printf("%s frame for %.1f ms after picture %d %s\n", mix ? "mixed" : "other", shown,
-                    m_pictures - (after != nullptr ? 1 : 0), qPrintable(file));
+        std::printf("%s frame for %.1f ms after picture %d at %.6f %s\n", mix ? "mixed" : "other",
+                    shown, m_pictures - (after != nullptr ? 1 : 0), epochSeconds(frame.first),
+                    qPrintable(file));
         std::fflush(stdout);
     }
 
