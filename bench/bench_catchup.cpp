@@ -44,8 +44,8 @@ WakeUpWatch *theWatch = nullptr;
 
 void roundTrip()
 {
-    // What was drawn reaches the window at the present, due once the pending events are
-    // handled; made here at once.
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
     ScreenSurface::present();
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return;

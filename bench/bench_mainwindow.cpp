@@ -27,8 +27,8 @@ Form1 *theForm = nullptr;
 // Returns once the X server has carried out every request sent before.
 void roundTrip()
 {
-    // What was drawn reaches the window at the present, due once the pending events are
-    // handled; made here at once.
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
     ScreenSurface::present();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();

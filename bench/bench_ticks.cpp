@@ -65,8 +65,8 @@ Options parse(int argc, char *argv[])
 
 void roundTrip()
 {
-    // What was drawn reaches the window at the present, due once the pending events are
-    // handled; made here at once.
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
     ScreenSurface::present();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();

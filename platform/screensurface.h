@@ -42,6 +42,6 @@ public:
     static void fill(QWidget *widget, const QRect &rect, QRgb colour);
     // Shows what was put and filled since the last present(), each window in one copy and all
     // windows together, with no other client served in between. It runs by itself once the
-    // events pending when the first put came have been handled.
+    // event loop has handled the events it has now, before it waits again.
     static void present();
 };

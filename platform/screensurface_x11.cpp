@@ -1,7 +1,6 @@
 #include "screensurface.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
@@ -17,7 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -98,7 +96,10 @@ struct Surface
     // Part rows gathered for a request; kept, so that a tick neither allocates nor clears it.
     std::vector<uint8_t> gathered;
     std::unordered_map<const QWidget *, Backing> backings;
-    bool presentPosted = false;
+    // Something put or filled is not shown yet.
+    bool presentDue = false;
+    // The event loop that shows it.
+    QAbstractEventDispatcher *watched = nullptr;
 };
 
 Surface &surface()
@@ -134,39 +135,22 @@ xcb_window_t windowOf(QWidget *widget)
     return static_cast<xcb_window_t>(handle->winId());
 }
 
-// Runs the presents asked for while events were handled, once the events pending now are done:
-// the lowest priority, so that repaints the same change posted come first and go out with it.
-class Presenter : public QObject
-{
-public:
-    static constexpr int Priority = std::numeric_limits<int>::min();
-    static Presenter &instance()
-    {
-        static Presenter presenter;
-        return presenter;
-    }
-    static QEvent::Type type()
-    {
-        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return registered;
-    }
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != type())
-            return QObject::event(event);
-        ScreenSurface::present();
-        return true;
-    }
-};
-
+// Presents what was put once the event loop has handled what is there now, just before it waits
+// again (or as it goes on without waiting): all the windows one change repainted go together.
+// No event is posted for it, so a tick wakes the loop no more than before.
 void askPresent(Surface &known)
 {
-    if (std::exchange(known.presentPosted, true))
+    known.presentDue = true;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || dispatcher == known.watched)
         return;
-    QCoreApplication::postEvent(&Presenter::instance(), new QEvent(Presenter::type()),
-                                Presenter::Priority);
+    known.watched = dispatcher;
+    const auto presentIfDue = [] {
+        if (surface().presentDue)
+            ScreenSurface::present();
+    };
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, presentIfDue);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, presentIfDue);
 }
 
 void fillRect(const Surface &known, xcb_drawable_t drawable, const QRect &rect, QRgb colour);
@@ -305,7 +289,7 @@ void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
 void ScreenSurface::present()
 {
     Surface &known = surface();
-    known.presentPosted = false;
+    known.presentDue = false;
     if (!known.usable)
         return;
     std::vector<const Backing *> due;
