@@ -145,7 +145,10 @@ if [ "$abouts" -gt 0 ]; then
         e2e_click_button 5
         e2e_pointer_away
         e2e_wait_until 10 about_open || e2e_abort "no About box"
-        # Drawn and shown long enough to be a picture.
+        # Drawn and shown long enough to be a picture; closed just after the next tick shows,
+        # so that no tick comes with the close.
+        e2e_wait_until 5 showing_picture_after "$seen"
+        seen=$(pictures_seen)
         e2e_wait_until 5 showing_picture_after "$seen"
         seen=$(pictures_seen)
         since=$(e2e_now)
