@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QtEndian>
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
@@ -34,6 +35,7 @@ constexpr uint32_t BlueMask = 0x0000FF;
 // repaint goes out in pieces the server takes at once.
 constexpr std::size_t MaxRequestBytes = 256 * 1024;
 constexpr std::size_t PutImageHeaderBytes = 24;
+constexpr int SocketSendBytes = 1024 * 1024;
 
 xcb_connection_t *x11Connection()
 {
@@ -111,6 +113,12 @@ Surface &surface()
                         0,          {},
                         {},         false};
         if (known.usable) {
+            // Room for a tick's puts and the copy after them in the connection's socket, so
+            // that the copy does not wait for the server to read the puts first. Where the
+            // system caps the buffer lower this changes nothing.
+            const int bytes = SocketSendBytes;
+            setsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET, SO_SNDBUF, &bytes,
+                       sizeof bytes);
             known.gc = xcb_generate_id(connection);
             const uint32_t noExposures = 0;
             xcb_create_gc(connection, known.gc,
