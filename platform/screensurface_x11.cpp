@@ -109,9 +109,9 @@ Surface &surface()
     static Surface known;
     xcb_connection_t *connection = x11Connection();
     if (connection != known.connection) {
-        known = Surface{connection, connection != nullptr && serverTakesRgb32(connection),
-                        0,          {},
-                        {},         false};
+        known = Surface{};
+        known.connection = connection;
+        known.usable = connection != nullptr && serverTakesRgb32(connection);
         if (known.usable) {
             // Room for a tick's puts and the copy after them in the connection's socket, so
             // that the copy does not wait for the server to read the puts first. Where the
