@@ -266,16 +266,13 @@ void Form1::DrawTime()
 void Form1::setGround(QRgb ground)
 {
     m_painter.setGround(ground);
-    // An exposed part shows the ground at once, before the repaint puts the rest.
-    ScreenSurface::setBackground(this, ground);
 }
 
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The native window is there now, not yet mapped: it is mapped with its picture.
-    m_painter.picture().setAsBackground(this);
-    m_backgroundIsPicture = true;
+    m_painter.picture().put(this, rect());
 }
 
 QPaintEngine *Form1::paintEngine() const
@@ -289,9 +286,6 @@ void Form1::paintEvent(QPaintEvent *event)
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
             m_painter.picture().put(this, rect);
-        // The picture changes from now on; the X server keeps only the ground for exposures.
-        if (std::exchange(m_backgroundIsPicture, false))
-            ScreenSurface::setBackground(this, m_painter.picture().ground());
         return;
     }
     QPainter painter(this);

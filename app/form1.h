@@ -128,8 +128,6 @@ private:
     QString m_placedCaption;
     ScreenFollower m_screens;
     CuePresenter m_cuePresenter;
-    // The window's X background is its first picture, until its first paint.
-    bool m_backgroundIsPicture = false;
     // Requests and the set-time dialog's open state.
     RequestHandler m_requests;
 };

@@ -4,6 +4,7 @@
 // replaced, so that a day passes at once; the wake-up itself still comes from the real timer,
 // up to one interval later. Runs on X (under tests/e2e/session.sh) or offscreen.
 #include "form1.h"
+#include "screensurface.h"
 #include "wakeupwatch.h"
 
 #include <countdownclock.h>
@@ -43,6 +44,9 @@ WakeUpWatch *theWatch = nullptr;
 
 void roundTrip()
 {
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
+    ScreenSurface::present();
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -3,6 +3,7 @@
 // into the window and a round trip to the X server, so that the server has put the pixels on
 // the screen before the clock stops. Needs DISPLAY (run it under tests/e2e/session.sh).
 #include "form1.h"
+#include "screensurface.h"
 
 #include <countdownclock.h>
 #include <cuesettings.h>
@@ -26,6 +27,9 @@ Form1 *theForm = nullptr;
 // Returns once the X server has carried out every request sent before.
 void roundTrip()
 {
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
+    ScreenSurface::present();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

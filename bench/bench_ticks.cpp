@@ -8,6 +8,7 @@
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per tick and a summary.
 #include "form1.h"
+#include "screensurface.h"
 #include "wakeupwatch.h"
 
 #include <countdownclock.h>
@@ -64,6 +65,9 @@ Options parse(int argc, char *argv[])
 
 void roundTrip()
 {
+    // What was drawn reaches the window at the present, due once the event loop has handled
+    // what it has now; made here at once.
+    ScreenSurface::present();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

@@ -254,8 +254,8 @@ void sGraphicsButton::resizeEvent(QResizeEvent *event)
 void sGraphicsButton::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The margin is its colour from the moment it is mapped.
-    ScreenSurface::setBackground(this, palette().color(QPalette::Window).rgb());
+    // Mapped with its margin.
+    putMargin(rect());
 }
 
 QPaintEngine *sGraphicsButton::paintEngine() const
@@ -267,15 +267,7 @@ QPaintEngine *sGraphicsButton::paintEngine() const
 void sGraphicsButton::paintEvent(QPaintEvent *event)
 {
     if (ScreenSurface::paintsOnScreen(this)) {
-        const QRect area = event->rect();
-        QImage margin(area.size(), QImage::Format_RGB32);
-        margin.fill(palette().color(QPalette::Window));
-        QPainter painter(&margin);
-        painter.translate(-area.topLeft());
-        paintFocusFrame(painter);
-        painter.end();
-        for (const QRect &rect : event->region())
-            ScreenSurface::put(this, margin, rect.translated(-area.topLeft()), rect.topLeft());
+        putMargin(event->region());
         return;
     }
     QWidget::paintEvent(event);
@@ -283,6 +275,21 @@ void sGraphicsButton::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         paintFocusFrame(painter);
     }
+}
+
+void sGraphicsButton::putMargin(const QRegion &region)
+{
+    const QRect area = region.boundingRect();
+    if (area.isEmpty())
+        return;
+    QImage margin(area.size(), QImage::Format_RGB32);
+    margin.fill(palette().color(QPalette::Window));
+    QPainter painter(&margin);
+    painter.translate(-area.topLeft());
+    paintFocusFrame(painter);
+    painter.end();
+    for (const QRect &rect : region)
+        ScreenSurface::put(this, margin, rect.translated(-area.topLeft()), rect.topLeft());
 }
 
 void sGraphicsButton::paintFocusFrame(QPainter &painter) const

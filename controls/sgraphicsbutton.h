@@ -102,6 +102,8 @@ protected:
 private:
     void PaintButton();
     void paintFocusFrame(QPainter &painter) const;
+    // Puts the margin (and the focus frame) of region into the button's native window.
+    void putMargin(const QRegion &region);
     void RunDrawingCommand();
     void propertyWritten(const QString &name);
     void setHovered(bool hovered);

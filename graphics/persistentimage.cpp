@@ -197,11 +197,6 @@ void PersistentImage::put(QWidget *widget, const QRect &rect) const
     ScreenSurface::fill(widget, rows.below, m_ground);
 }
 
-void PersistentImage::setAsBackground(QWidget *widget) const
-{
-    ScreenSurface::setBackgroundPicture(widget, m_image, band(), m_ground);
-}
-
 QImage PersistentImage::toImage() const
 {
     QImage picture(size(), imageFormat);

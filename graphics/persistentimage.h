@@ -50,8 +50,6 @@ public:
     void paint(QPainter &painter, const QRect &rect) const;
     // Puts rect of the picture at the same place in widget, which paints on screen.
     void put(QWidget *widget, const QRect &rect) const;
-    // Makes the picture widget's background, which the X server shows where it is exposed.
-    void setAsBackground(QWidget *widget) const;
     // The whole picture.
     QImage toImage() const;
 

@@ -8,8 +8,6 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include <utility>
-
 using gdi::HDC;
 
 namespace {
@@ -67,10 +65,9 @@ void PictureBox::refresh(const QRect &region)
 void PictureBox::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Mapped with its picture, and the ground colour once it has painted.
+    // Mapped with its picture.
     followSize();
-    ScreenSurface::setBackgroundPicture(this, m_image, m_image.rect(), OpaqueArgb(m_backColor));
-    m_backgroundIsPicture = true;
+    ScreenSurface::put(this, m_image, m_image.rect(), QPoint(0, 0));
 }
 
 QPaintEngine *PictureBox::paintEngine() const
@@ -85,8 +82,6 @@ void PictureBox::paintEvent(QPaintEvent *event)
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
             ScreenSurface::put(this, m_image, rect, rect.topLeft());
-        if (std::exchange(m_backgroundIsPicture, false))
-            ScreenSurface::setBackground(this, OpaqueArgb(m_backColor));
         return;
     }
     QPainter painter(this);

@@ -40,6 +40,4 @@ private:
 
     mutable QImage m_image;
     qint32 m_backColor = 0x00F0F0F0;
-    // The native window's background is the picture, until the first paint.
-    bool m_backgroundIsPicture = false;
 };

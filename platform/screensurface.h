@@ -7,10 +7,10 @@ class QPoint;
 class QRect;
 class QWidget;
 
-// Painting straight into a window's native windows, past the toolkit's backing store, where the
-// window system allows it (X11). A full-screen window then keeps no full-screen copy of its
-// picture: what is on the screen is the X server's, and a repaint sends only the pixels it
-// names, with no round trip.
+// Painting into a window's native windows, past the toolkit's backing store, where the window
+// system allows it (X11). A full-screen window then keeps no full-screen copy of its picture in
+// the program: the X server keeps it, a repaint sends only the pixels it names, with no round
+// trip, and each change reaches the screen whole, in one step.
 //
 // A window that paints on screen gives each child a native window of its own; every widget in
 // it must paint all of its pixels through put() and fill(), as a QPainter cannot open on it
@@ -30,18 +30,18 @@ public:
     // toolkit, which could not paint it; the widget's paint event covers every pixel.
     static void prepare(QWidget *widget);
 
-    // The four below act on widget's native window once it is there, in a window that paints
-    // on screen; otherwise they do nothing.
+    // The three below act on widget's native window once it is there, in a window that paints
+    // on screen; otherwise they do nothing. The X server keeps each such window's picture in a
+    // pixmap that is also the window's background: an uncovered part shows the picture at
+    // once, and a window is mapped with what was put before.
 
-    // Copies rect of image (Format_RGB32) into widget's native window with its top left at at,
-    // in widget coordinates, and sends it.
+    // Copies rect of image (Format_RGB32) into widget's picture with its top left at at, in
+    // widget coordinates. It reaches the screen at the next present().
     static void put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at);
-    // Fills rect of widget's native window with colour and sends it.
+    // Fills rect of widget's picture with colour; shown at the next present().
     static void fill(QWidget *widget, const QRect &rect, QRgb colour);
-    // What the X server shows where widget is exposed, until its paint event comes.
-    static void setBackground(QWidget *widget, QRgb colour);
-    // The same, a picture: rect of image at its place and colour around it, until the next
-    // setBackground(). Set before the window is mapped, it shows with its picture at once.
-    static void setBackgroundPicture(QWidget *widget, const QImage &image, const QRect &rect,
-                                     QRgb colour);
+    // Shows what was put and filled since the last present(), each window in one copy and all
+    // windows together, with no other client served in between. It runs by itself once the
+    // event loop has handled the events it has now, before it waits again.
+    static void present();
 };

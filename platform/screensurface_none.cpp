@@ -11,6 +11,4 @@ void ScreenSurface::put(QWidget *, const QImage &, const QRect &, const QPoint &
 
 void ScreenSurface::fill(QWidget *, const QRect &, QRgb) {}
 
-void ScreenSurface::setBackground(QWidget *, QRgb) {}
-
-void ScreenSurface::setBackgroundPicture(QWidget *, const QImage &, const QRect &, QRgb) {}
+void ScreenSurface::present() {}

@@ -1,5 +1,6 @@
 #include "screensurface.h"
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
@@ -8,6 +9,7 @@
 #include <QWindow>
 #include <QtEndian>
 
+#include <sys/socket.h>
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The pictures go to the X server as Z-pixmap images of depth 24 at 32 bits a pixel, which is
@@ -31,6 +35,7 @@ constexpr uint32_t BlueMask = 0x0000FF;
 // repaint goes out in pieces the server takes at once.
 constexpr std::size_t MaxRequestBytes = 256 * 1024;
 constexpr std::size_t PutImageHeaderBytes = 24;
+constexpr int SocketSendBytes = 1024 * 1024;
 
 xcb_connection_t *x11Connection()
 {
@@ -72,6 +77,18 @@ bool serverTakesRgb32(xcb_connection_t *connection)
     return false;
 }
 
+// A widget's picture as the X server keeps it: a pixmap of the window's size, which is also the
+// window's background, so that whatever the server uncovers shows the picture at once. Puts and
+// fills go into it; present() copies what changed to the window in one request.
+struct Backing
+{
+    xcb_pixmap_t pixmap = 0;
+    QSize size;
+    // The window the pixmap is the background of; none until the window exists.
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QRect changed;
+};
+
 // What is known of the toolkit's connection, found out once.
 struct Surface
 {
@@ -80,6 +97,11 @@ struct Surface
     xcb_gcontext_t gc = 0;
     // Part rows gathered for a request; kept, so that a tick neither allocates nor clears it.
     std::vector<uint8_t> gathered;
+    std::unordered_map<const QWidget *, Backing> backings;
+    // Something put or filled is not shown yet.
+    bool presentDue = false;
+    // The event loop that shows it.
+    QAbstractEventDispatcher *watched = nullptr;
 };
 
 Surface &surface()
@@ -87,8 +109,16 @@ Surface &surface()
     static Surface known;
     xcb_connection_t *connection = x11Connection();
     if (connection != known.connection) {
-        known = Surface{connection, connection != nullptr && serverTakesRgb32(connection), 0, {}};
+        known = Surface{};
+        known.connection = connection;
+        known.usable = connection != nullptr && serverTakesRgb32(connection);
         if (known.usable) {
+            // Room for a tick's puts and the copy after them in the connection's socket, so
+            // that the copy does not wait for the server to read the puts first. Where the
+            // system caps the buffer lower this changes nothing.
+            const int bytes = SocketSendBytes;
+            setsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET, SO_SNDBUF, &bytes,
+                       sizeof bytes);
             known.gc = xcb_generate_id(connection);
             const uint32_t noExposures = 0;
             xcb_create_gc(connection, known.gc,
@@ -104,13 +134,79 @@ Surface &surface()
 // which drops its native children.
 xcb_window_t windowOf(QWidget *widget)
 {
-    // A window left to the toolkit's store is never painted here, its background neither.
+    // A window left to the toolkit's store is never painted here.
     if (!ScreenSurface::paintsOnScreen(widget))
         return XCB_WINDOW_NONE;
     const QWindow *handle = widget->windowHandle();
     if (handle == nullptr || handle->handle() == nullptr)
         return XCB_WINDOW_NONE;
     return static_cast<xcb_window_t>(handle->winId());
+}
+
+// Presents what was put once the event loop has handled what is there now, just before it waits
+// again (or as it goes on without waiting): all the windows one change repainted go together.
+// No event is posted for it, so a tick wakes the loop no more than before.
+void askPresent(Surface &known)
+{
+    known.presentDue = true;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || dispatcher == known.watched)
+        return;
+    known.watched = dispatcher;
+    const auto presentIfDue = [] {
+        if (surface().presentDue)
+            ScreenSurface::present();
+    };
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, presentIfDue);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, presentIfDue);
+}
+
+void fillRect(const Surface &known, xcb_drawable_t drawable, const QRect &rect, QRgb colour);
+
+// The widget's pixmap, made or resized to the widget's size (keeping what it held) and made its
+// window's background once the window is there; null where the widget does not paint here.
+Backing *backingOf(Surface &known, QWidget *widget)
+{
+    const xcb_window_t window = windowOf(widget);
+    const QSize size = widget->size();
+    if (!known.usable || window == XCB_WINDOW_NONE || size.isEmpty())
+        return nullptr;
+    auto [it, made] = known.backings.try_emplace(widget);
+    Backing &backing = it->second;
+    if (made)
+        QObject::connect(widget, &QObject::destroyed, [connection = known.connection, widget] {
+            Surface &now = surface();
+            const auto found = now.backings.find(widget);
+            if (found == now.backings.end())
+                return;
+            if (now.connection == connection)
+                xcb_free_pixmap(connection, found->second.pixmap);
+            now.backings.erase(found);
+        });
+    if (backing.size != size) {
+        const xcb_pixmap_t pixmap = xcb_generate_id(known.connection);
+        xcb_create_pixmap(known.connection, SurfaceDepth, pixmap, window,
+                          static_cast<uint16_t>(size.width()),
+                          static_cast<uint16_t>(size.height()));
+        // A new pixmap's pixels are undefined: what it held stays, the rest is black until put.
+        fillRect(known, pixmap, QRect(QPoint(0, 0), size), 0);
+        if (backing.pixmap != 0) {
+            const QSize kept = size.boundedTo(backing.size);
+            xcb_copy_area(known.connection, backing.pixmap, pixmap, known.gc, 0, 0, 0, 0,
+                          static_cast<uint16_t>(kept.width()),
+                          static_cast<uint16_t>(kept.height()));
+            xcb_free_pixmap(known.connection, backing.pixmap);
+        }
+        backing.pixmap = pixmap;
+        backing.size = size;
+        backing.window = XCB_WINDOW_NONE;
+    }
+    if (backing.window != window) {
+        // The window holds the pixmap itself: a change of the pixmap shows where it is exposed.
+        xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXMAP, &backing.pixmap);
+        backing.window = window;
+    }
+    return &backing;
 }
 
 } // namespace
@@ -175,51 +271,59 @@ void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect,
 {
     Surface &known = surface();
     const QRect source = rect.intersected(image.rect());
-    const xcb_window_t window = windowOf(widget);
-    if (!known.usable || window == XCB_WINDOW_NONE || source.isEmpty() || !takesImage(image))
+    if (source.isEmpty() || !takesImage(image))
         return;
-    putImage(known, window, image, source, at);
-    xcb_flush(known.connection);
+    Backing *backing = backingOf(known, widget);
+    if (backing == nullptr)
+        return;
+    putImage(known, backing->pixmap, image, source, at);
+    backing->changed |= QRect(at, source.size());
+    askPresent(known);
 }
 
 void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
 {
-    const Surface &known = surface();
-    const xcb_window_t window = windowOf(widget);
-    if (!known.usable || window == XCB_WINDOW_NONE || rect.isEmpty())
+    Surface &known = surface();
+    if (rect.isEmpty())
         return;
-    fillRect(known, window, rect, colour);
-    xcb_flush(known.connection);
+    Backing *backing = backingOf(known, widget);
+    if (backing == nullptr)
+        return;
+    fillRect(known, backing->pixmap, rect, colour);
+    backing->changed |= rect;
+    askPresent(known);
 }
 
-void ScreenSurface::setBackgroundPicture(QWidget *widget, const QImage &image, const QRect &rect,
-                                         QRgb colour)
+void ScreenSurface::present()
 {
     Surface &known = surface();
-    const xcb_window_t window = windowOf(widget);
-    const QSize size = widget->size();
-    if (!known.usable || window == XCB_WINDOW_NONE || size.isEmpty() || !takesImage(image))
+    known.presentDue = false;
+    if (!known.usable)
         return;
-    // The pixmap is the server's; the window holds it until its background changes.
-    const xcb_pixmap_t pixmap = xcb_generate_id(known.connection);
-    xcb_create_pixmap(known.connection, SurfaceDepth, pixmap, window,
-                      static_cast<uint16_t>(size.width()), static_cast<uint16_t>(size.height()));
-    fillRect(known, pixmap, QRect(QPoint(0, 0), size), colour);
-    const QRect source = rect.intersected(image.rect());
-    if (!source.isEmpty())
-        putImage(known, pixmap, image, source, source.topLeft());
-    xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_free_pixmap(known.connection, pixmap);
-    xcb_flush(known.connection);
-}
-
-void ScreenSurface::setBackground(QWidget *widget, QRgb colour)
-{
-    const Surface &known = surface();
-    const xcb_window_t window = windowOf(widget);
-    if (!known.usable || window == XCB_WINDOW_NONE)
+    std::vector<const Backing *> due;
+    for (auto &[widget, backing] : known.backings) {
+        if (!backing.changed.isEmpty() && backing.window != XCB_WINDOW_NONE)
+            due.push_back(&backing);
+    }
+    if (due.empty())
         return;
-    const uint32_t pixel = colour & (RedMask | GreenMask | BlueMask);
-    xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    // One change seen in several windows (a new ground, a button's icon with the time) shows in
+    // one step: no other client is served between the copies.
+    const bool together = due.size() > 1;
+    if (together)
+        xcb_grab_server(known.connection);
+    for (const Backing *backing : due) {
+        const QRect area = backing->changed.intersected(QRect(QPoint(0, 0), backing->size));
+        if (!area.isEmpty())
+            xcb_copy_area(known.connection, backing->pixmap, backing->window, known.gc,
+                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<uint16_t>(area.width()),
+                          static_cast<uint16_t>(area.height()));
+    }
+    if (together)
+        xcb_ungrab_server(known.connection);
+    for (auto &[widget, backing] : known.backings)
+        backing.changed = QRect();
     xcb_flush(known.connection);
 }

@@ -53,6 +53,8 @@ test_packages=(
     # a Wayland compositor with XWayland, and the toolkit's Wayland plugin, for the Wayland
     # end-to-end tests
     weston xwayland qt6-wayland
+    # reading the screen through shared memory every millisecond, for the test of whole frames
+    libxext-dev
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -1,5 +1,5 @@
-// Pictures put straight into native windows on a real X server, read back from the server
-// pixel for pixel. Runs under session.sh.
+// Pictures put into native windows' server-side pictures on a real X server and presented, read
+// back from the server pixel for pixel. Runs under session.sh.
 #include "screensurface.h"
 
 #include <QGuiApplication>
@@ -87,6 +87,7 @@ protected:
     {
         for (const QRect &rect : event->region())
             ScreenSurface::fill(this, rect, Ground);
+        ScreenSurface::present();
     }
 
 private:
@@ -106,6 +107,7 @@ private:
         {
             ++paints;
             ScreenSurface::fill(this, event->rect(), qRgb(200, 10, 10));
+            ScreenSurface::present();
         }
     };
     Child *m_child;
@@ -158,6 +160,9 @@ private Q_SLOTS:
         QFETCH(QPoint, at);
         const QImage image = pattern(imageSize);
         ScreenSurface::put(m_surface.get(), image, rect, at);
+        // Nothing reaches the window before the present, then all of it at once.
+        QCOMPARE(readBack(m_surface.get(), QRect(at, QSize(1, 1))).pixel(0, 0), Ground);
+        ScreenSurface::present();
         const QImage shown = readBack(m_surface.get(), QRect(at, rect.size()));
         QCOMPARE(shown, image.copy(rect));
         // Around it the ground is untouched.
@@ -174,29 +179,72 @@ private Q_SLOTS:
         const QImage image = pattern(QSize(50, 50));
         // Half the rectangle lies outside the image: only the inside goes, at its place.
         ScreenSurface::put(m_surface.get(), image, QRect(25, 25, 50, 50), QPoint(425, 425));
+        ScreenSurface::present();
         QCOMPARE(readBack(m_surface.get(), QRect(425, 425, 25, 25)),
                  image.copy(QRect(25, 25, 25, 25)));
         QCOMPARE(readBack(m_surface.get(), QRect(450, 450, 1, 1)).pixel(0, 0), Ground);
         m_surface->repaint();
     }
 
-    void fillAndBackground()
+    void fillAndUncover()
     {
         ScreenSurface::fill(m_surface.get(), QRect(700, 100, 30, 20), qRgb(204, 112, 0));
+        ScreenSurface::present();
         const QImage filled = readBack(m_surface.get(), QRect(699, 99, 32, 22));
         QCOMPARE(filled.pixel(1, 1), qRgb(204, 112, 0));
         QCOMPARE(filled.pixel(30, 20), qRgb(204, 112, 0));
         QCOMPARE(filled.pixel(0, 0), Ground);
         QCOMPARE(filled.pixel(31, 21), Ground);
 
-        // An exposure the program has not painted yet shows the background colour.
-        ScreenSurface::setBackground(m_surface.get(), qRgb(204, 32, 32));
-        xcb_clear_area(connection(), 0,
-                       static_cast<xcb_window_t>(m_surface->windowHandle()->winId()), 900, 500, 10,
-                       10);
-        QCOMPARE(readBack(m_surface.get(), QRect(905, 505, 1, 1)).pixel(0, 0), qRgb(204, 32, 32));
-        ScreenSurface::setBackground(m_surface.get(), Ground);
+        // Where the server uncovers the window it shows the picture, before the program paints.
+        const QImage image = pattern(QSize(60, 40));
+        ScreenSurface::put(m_surface.get(), image, image.rect(), QPoint(900, 500));
+        ScreenSurface::present();
+        const auto window = static_cast<xcb_window_t>(m_surface->windowHandle()->winId());
+        ScreenSurface::fill(m_surface.get(), QRect(900, 500, 60, 40), qRgb(10, 10, 200));
+        ScreenSurface::present();
+        xcb_clear_area(connection(), 0, window, 900, 500, 60, 40);
+        QCOMPARE(readBack(m_surface.get(), QRect(900, 500, 60, 40)).pixel(30, 20),
+                 qRgb(10, 10, 200));
+        ScreenSurface::put(m_surface.get(), image, image.rect(), QPoint(900, 500));
+        ScreenSurface::present();
+        xcb_clear_area(connection(), 0, window, 900, 500, 60, 40);
+        QCOMPARE(readBack(m_surface.get(), QRect(900, 500, 60, 40)), image);
         m_surface->repaint();
+        ScreenSurface::present();
+    }
+
+    void windowsTogether()
+    {
+        // A change in two windows: neither shows it before the present, both after.
+        QWidget *child = m_surface->child();
+        ScreenSurface::fill(m_surface.get(), QRect(300, 300, 10, 10), qRgb(0, 160, 0));
+        ScreenSurface::fill(child, QRect(0, 0, 40, 30), qRgb(0, 0, 160));
+        QCOMPARE(readBack(m_surface.get(), QRect(300, 300, 1, 1)).pixel(0, 0), Ground);
+        QCOMPARE(readBack(child, QRect(5, 5, 1, 1)).pixel(0, 0), qRgb(200, 10, 10));
+        ScreenSurface::present();
+        QCOMPARE(readBack(m_surface.get(), QRect(300, 300, 1, 1)).pixel(0, 0), qRgb(0, 160, 0));
+        QCOMPARE(readBack(child, QRect(5, 5, 1, 1)).pixel(0, 0), qRgb(0, 0, 160));
+        m_surface->repaint();
+        child->repaint();
+        ScreenSurface::present();
+    }
+
+    void resizedWindowKeepsItsPicture()
+    {
+        // The picture follows the window's new size and stays its background.
+        QWidget *child = m_surface->child();
+        child->resize(70, 50);
+        const QImage image = pattern(QSize(70, 50));
+        ScreenSurface::put(child, image, image.rect(), QPoint(0, 0));
+        ScreenSurface::present();
+        QCOMPARE(readBack(child, QRect(0, 0, 70, 50)), image);
+        xcb_clear_area(connection(), 0, static_cast<xcb_window_t>(child->windowHandle()->winId()),
+                       0, 0, 70, 50);
+        QCOMPARE(readBack(child, QRect(0, 0, 70, 50)), image);
+        child->resize(40, 30);
+        child->repaint();
+        ScreenSurface::present();
     }
 
     void cleanupTestCase() { m_surface.reset(); }
