@@ -1,14 +1,13 @@
 #include "alarm.h"
 
 #include <elidedpath.h>
+#include <programlog.h>
 #include <wavereader.h>
 #include <wavesound.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QList>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -135,8 +134,8 @@ void Alarm::reportUnplayable(const QString &path)
     if (shared().reportedFile == path)
         return;
     shared().reportedFile = path;
-    std::fprintf(stderr, "tidewell: cannot play the sound %s; playing Sound.wav\n",
-                 ElidedPath(path).constData());
+    qCWarning(lcTidewell, "cannot play the sound %s; playing Sound.wav",
+              ElidedPath(path).constData());
 }
 
 QString Alarm::soundPath()

@@ -4,6 +4,7 @@
 #include "settingsfile.h"
 
 #include <instancechannel.h>
+#include <programlog.h>
 #include <sessionbus.h>
 #include <sessionplatform.h>
 #include <xdisplay.h>
@@ -25,16 +26,29 @@ constexpr QLatin1StringView NoRaiseText("This plugin does not support raise()");
 // Said where the session sets no runtime directory; the toolkit's default serves.
 constexpr QLatin1StringView NoRuntimeDirText("QStandardPaths: XDG_RUNTIME_DIR not set");
 
-void say(const QString &line)
+void print(const QString &line)
 {
     std::fprintf(stderr, "tidewell: %s\n", qPrintable(line));
 }
 
-// The program keeps no log: what it prints are the toolkit's warnings, which explain a failure.
+void say(const QString &line)
+{
+    qCWarning(lcTidewell, "%s", qUtf8Printable(line));
+}
+
+// A line of the program's own from within the handler, which the toolkit does not enter twice.
+void sayInHandler(const QString &line)
+{
+    if (lcTidewell().isWarningEnabled())
+        print(line);
+}
+
+// The program keeps no log: on stderr go its own lines and the toolkit's warnings, which explain
+// a failure.
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (IsXConnectionLostMessage(message)) {
-        say(XConnectionLostText());
+        sayInHandler(XConnectionLostText());
         // The session may be ending with its server: later starts find no socket left.
         InstanceChannel::removeSocketNow();
         // The toolkit would exit(1) too, but its exit handlers would still talk to the server.
@@ -46,16 +60,18 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     // The toolkit's advice to reinstall follows the warnings that say what failed.
     if (type == QtFatalMsg && message.contains(NoPlatformPluginText)) {
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        say(platform.isEmpty() ? u"cannot start a platform plugin"_s
-                               : u"cannot start the platform plugin \""_s
-                                         + QString::fromLocal8Bit(platform) + u'"');
+        sayInHandler(platform.isEmpty() ? u"cannot start a platform plugin"_s
+                                        : u"cannot start the platform plugin \""_s
+                                                  + QString::fromLocal8Bit(platform) + u'"');
         std::_Exit(EXIT_FAILURE);
     }
+    // The program's own lines and the toolkit's default category bear no category name.
     const QLatin1StringView category(context.category);
-    if (category.isEmpty() || category == "default"_L1)
-        say(message);
+    if (category.isEmpty() || category == "default"_L1
+        || category == QLatin1StringView(lcTidewell().categoryName()))
+        print(message);
     else
-        say(category + u": "_s + message);
+        print(category + u": "_s + message);
 }
 
 QStringList argumentList(int argc, char *argv[])

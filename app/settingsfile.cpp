@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include <programlog.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ namespace {
 
 void say(const QString &line)
 {
-    std::fprintf(stderr, "tidewell: %s\n", qPrintable(line));
+    qCWarning(lcTidewell, "%s", qUtf8Printable(line));
 }
 
 // QSettings gives a value with unquoted commas as a list; the text is what the file holds.

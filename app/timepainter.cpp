@@ -4,9 +4,9 @@
 
 #include <countdownclock.h>
 #include <outlinedstring.h>
+#include <programlog.h>
 #include <textpath.h>
 
-#include <cstdio>
 #include <utility>
 
 using gdi::HDC;
@@ -43,17 +43,15 @@ TimePainter::TimePainter()
     QString time = FamilyWithGlyphs(named, QString::fromUtf16(TimeGlyphs));
     QString timeUp;
     if (time.isEmpty()) {
-        std::fputs("tidewell: no installed font has the digits; the time cannot be shown\n",
-                   stderr);
+        qCWarning(lcTidewell, "no installed font has the digits; the time cannot be shown");
         time = named;
         timeUp = named;
     } else {
         timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
         if (timeUp.isEmpty()) {
-            std::fprintf(stderr,
-                         "tidewell: no installed font has the glyphs of %s; it shows as the "
-                         "boxes of %s\n",
-                         qPrintable(QString::fromUtf16(TimeUpText)), qPrintable(time));
+            qCWarning(lcTidewell,
+                      "no installed font has the glyphs of %s; it shows as the boxes of %s",
+                      qUtf8Printable(QString::fromUtf16(TimeUpText)), qUtf8Printable(time));
             timeUp = time;
         }
     }

@@ -1,10 +1,10 @@
 #include "displayawake.h"
 
 #include "displayawakemechanisms.h"
+#include "programlog.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -48,8 +48,8 @@ void sayIfNeither()
     if (p.said || p.x11.isEmpty() || p.bus.isEmpty())
         return;
     p.said = true;
-    std::fprintf(stderr, "tidewell: cannot keep the display awake: %s; %s\n", qPrintable(p.x11),
-                 qPrintable(p.bus));
+    qCWarning(lcTidewell, "cannot keep the display awake: %s; %s", qUtf8Printable(p.x11),
+              qUtf8Printable(p.bus));
 }
 
 void busProblem(const QString &problem)

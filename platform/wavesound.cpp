@@ -1,5 +1,6 @@
 #include "wavesound.h"
 
+#include "programlog.h"
 #include "wavedevice.h"
 #include "wavereader.h"
 
@@ -14,7 +15,6 @@
 #include <QWaitCondition>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -279,7 +279,7 @@ WaveWorker::Opened WaveWorker::open(const QString &fileName)
         const QByteArray error = QByteArray::fromStdString(m_device.error());
         if (!m_reported.contains(error)) {
             m_reported.insert(error);
-            std::fprintf(stderr, "tidewell: no sound device: %s\n", error.constData());
+            qCWarning(lcTidewell, "no sound device: %s", error.constData());
         }
         return Opened::NoDevice;
     }

@@ -41,7 +41,10 @@ QByteArray stderrOf(const std::function<void()> &run)
     FILE *capture = std::tmpfile();
     const int saved = ::dup(STDERR_FILENO);
     ::dup2(::fileno(capture), STDERR_FILENO);
+    // The toolkit's own handler, which writes the lines as a user sees them, not the test log.
+    const QtMessageHandler testLog = qInstallMessageHandler(nullptr);
     run();
+    qInstallMessageHandler(testLog);
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
@@ -355,6 +358,8 @@ void TestSettingsFile::saveOverGarbageSaysNothing()
     bool saved = false;
     QCOMPARE(stderrOf([&] { saved = SaveCueSettings(path(), settings); }), QByteArray());
     QVERIFY(saved);
+    // The garbage stays, and reading says so in one line; the chosen keys read back.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^cannot read the settings file "_s));
     QCOMPARE(LoadCueSettings(path()), settings);
 }
 

@@ -267,7 +267,9 @@ e2e_drag() {
 
 # --- pixels --------------------------------------------------------------------------------------
 
-# e2e_shot FILE [GEOMETRY]: the whole screen, or a crop of it (WxH+X+Y).
+# e2e_shot FILE [GEOMETRY]: the whole screen, or a crop of it (WxH+X+Y). The X server's image of
+# the root, which shows a window that openbox stacks over the full-screen one (a dialog, a
+# message box) as black: `import -window root` reads such a window as the screen shows it.
 e2e_shot() {
     if [ $# -gt 1 ]; then
         xwd -root -silent | convert xwd:- -crop "$2" +repage "$1"

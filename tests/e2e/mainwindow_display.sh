@@ -35,6 +35,14 @@ run_without_display "no DISPLAY" -u DISPLAY
 says 'tidewell: cannot open display: DISPLAY is not set' "no DISPLAY"
 run_without_display "a DISPLAY that names nothing" DISPLAY=nonsense
 says 'tidewell: cannot open display "nonsense": not a display name' "a DISPLAY that names nothing"
+# The program's own lines are one logging category, which the toolkit's rules switch off; the
+# answer to a command line that cannot be used is not one of them.
+run_without_display "no DISPLAY, its lines off" -u DISPLAY QT_LOGGING_RULES=tidewell.warning=false
+e2e_check "the rule silences the program's line (wrote: '$(cat "$log")')" test ! -s "$log"
+QT_LOGGING_RULES=tidewell.warning=false timeout 30 "$program" --bogus >"$log" 2>&1
+status=$?
+e2e_check "a bad command line ends with status 2 under the rule (status $status)" test "$status" = 2
+says "tidewell: Unknown option 'bogus'; see tidewell --help" "a bad command line under the rule"
 
 # A normal run on the session's display: the dialog, a count to time-up with the alarm, the
 # close button. Nothing is printed.

@@ -44,6 +44,26 @@ e2e_check "the About box stands above the window" e2e_wait_until 5 e2e_above "$b
 e2e_check "the window stays above the ordinary window" e2e_above "$E2E_WIN" "$other"
 box_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]; }
 e2e_check "the About box has the focus" e2e_wait_until 5 box_active
+# Its text and button on the screen: most of it the toolkit's light window ground, and dark
+# text (about 1300 dark pixels; the icon and the button alone make about 400). By import,
+# which reads each window: the X server's image of the root shows a window that openbox stacks
+# over the full-screen one as black, though the screen itself shows it.
+box_ground=efefef ground=0 dark=0
+box_shown() {
+    local x y w h shot=$E2E_SCRATCH/about.png
+    read -r x y w h <<<"$(e2e_geometry "$box")" || return 1
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$shot" 2>/dev/null || return 1
+    ground=$(e2e_count_colour "$shot" "$box_ground")
+    dark=$(convert "$shot" -colorspace gray -threshold 40% -negate \
+        -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$ground" -gt $((w * h / 2)) ] && [ "$dark" -gt 800 ]
+}
+if e2e_wait_until 5 box_shown; then
+    e2e_pass "the About box shows its text on its ground"
+else
+    e2e_fail "the About box shows its text on its ground ($ground of #$box_ground, $dark dark)"
+    e2e_keep "$E2E_SCRATCH/about.png" about-box.png
+fi
 
 xdotool key Return
 box_gone() { ! xdotool search --onlyvisible --name '^关于$' >/dev/null 2>&1; }

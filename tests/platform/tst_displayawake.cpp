@@ -50,7 +50,10 @@ QByteArray TestDisplayAwake::stderrOf(const std::function<void()> &calls)
     if (saved < 0 || !file)
         return "cannot redirect stderr";
     dup2(fileno(file), STDERR_FILENO);
+    // The toolkit's own handler, which writes the lines as a user sees them, not the test log.
+    const QtMessageHandler testLog = qInstallMessageHandler(nullptr);
     calls();
+    qInstallMessageHandler(testLog);
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
     close(saved);

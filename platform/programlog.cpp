@@ -1,0 +1,3 @@
+#include "programlog.h"
+
+Q_LOGGING_CATEGORY(lcTidewell, "tidewell", QtWarningMsg)
