@@ -327,7 +327,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (command == Form1Command::Silence)
+    if (const int step = Form1CommandStepSeconds(command); step != 0)
+        m_clock.Adjust(step);
+    else if (command == Form1Command::Silence)
         silenceAlarm();
     else
         button(Form1CommandButton(command))->PerformClick();
