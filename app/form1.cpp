@@ -14,6 +14,7 @@
 #include <formdescription.h>
 #include <gdiplus2.h>
 #include <messagebox.h>
+#include <messagetext.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
@@ -56,6 +57,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
+    m_steady.start();
+    m_requests.setCueApply([this](const TimerRequest &request) { applyCues(request); });
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
     setWindowIcon(ProgramIcon());
@@ -132,10 +135,15 @@ void Form1::createButtons()
     button(5)->setToolTip(u"时间"_s);
 
     connect(button(1), &sGraphicsButton::Click, this, [this] {
+        if (!allowed(SlipGuard::Action::Close))
+            return;
         releaseDisplay();
         m_endProgram();
     });
-    connect(button(2), &sGraphicsButton::Click, this, [this] { m_clock.ResetCount(); });
+    connect(button(2), &sGraphicsButton::Click, this, [this] {
+        if (allowed(SlipGuard::Action::Reset))
+            m_clock.ResetCount();
+    });
     connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
     connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
@@ -233,6 +241,9 @@ void Form1::CountChanged(CountEvent event, qint32 remaining)
 void Form1::setCueSettings(const CueSettings &settings)
 {
     m_cuePresenter.setSettings(settings);
+    m_clock.SetOvertime(settings.overtime);
+    if (settings.lock != m_guard.isOn())
+        m_guard.setOn(settings.lock);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
     showCues(true);
@@ -315,7 +326,13 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
     }
     event->accept();
     silenceAlarm();
-    m_clock.ResetCount();
+    if (allowed(SlipGuard::Action::Reset))
+        m_clock.ResetCount();
+}
+
+bool Form1::allowed(SlipGuard::Action action)
+{
+    return m_guard.allow(action, m_clock.TimerEnabled(), m_steady.elapsed());
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)
@@ -417,11 +434,33 @@ void Form1::takeRequest(const TimerRequest &request)
 
 void Form1::applyRequest(const TimerRequest &request)
 {
+    // A later start's duration would end a locked count: it is taken at its second one.
+    if (!allowed(SlipGuard::Action::Request))
+        return;
     if (AlarmOn)
         SetAlarm(false);
     m_clock.TakeDuration(*request.seconds);
     if (request.start)
         m_clock.Start();
+}
+
+void Form1::applyCues(const TimerRequest &request)
+{
+    if (!request.settings.isEmpty()) {
+        CueSettings settings = cueSettings();
+        // The handed-over texts were checked where they were read; each is taken as it is.
+        for (const auto &[key, text] : request.settings)
+            settings.read(key, text);
+        setCueSettings(settings);
+    }
+    if (request.message)
+        setMessage(*request.message);
+}
+
+void Form1::setMessage(const QString &text)
+{
+    m_message = MessageText(text);
+    DrawTime();
 }
 
 void Form1::bringToFront()

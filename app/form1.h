@@ -12,7 +12,9 @@
 #include <cuesettings.h>
 #include <cuestate.h>
 #include <displayawakerule.h>
+#include <slipguard.h>
 
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
 
@@ -78,6 +80,11 @@ public:
     void bringToFront();
     // Where requests go, and whether the set-time dialog is open.
     const RequestHandler &requests() const { return m_requests; }
+    // The line shown under the time, as MessageText makes it; empty for none.
+    void setMessage(const QString &text);
+    const QString &message() const { return m_message; }
+    // The lock of a running count (CueSettings::lock), with the action that waits now.
+    const SlipGuard &guard() const { return m_guard; }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
@@ -117,6 +124,9 @@ private:
     // picture is drawn here where the ground changes, as no clock drawing follows.
     void showCues(bool draw);
     void applyRequest(const TimerRequest &request);
+    void applyCues(const TimerRequest &request);
+    // Whether the lock lets the action be done now; a held one is noted for its second press.
+    bool allowed(SlipGuard::Action action);
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -132,4 +142,7 @@ private:
     bool m_backgroundIsPicture = false;
     // Requests and the set-time dialog's open state.
     RequestHandler m_requests;
+    SlipGuard m_guard;
+    QElapsedTimer m_steady;
+    QString m_message;
 };

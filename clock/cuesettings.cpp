@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,8 @@ QStringList CueSettings::keys()
 {
     return {QString::fromUtf16(RepeatKey),    QString::fromUtf16(FlashKey),
             QString::fromUtf16(SoundKey),     QString::fromUtf16(WarnKey),
-            QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey)};
+            QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
+            QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -100,6 +102,8 @@ bool CueSettings::read(QStringView key, const QString &text)
     bool *target = key == QStringView(FlashKey)        ? &flash
                    : key == QStringView(WarnSoundKey)  ? &warnSound
                    : key == QStringView(ShowPausedKey) ? &showPaused
+                   : key == QStringView(OvertimeKey)   ? &overtime
+                   : key == QStringView(LockKey)       ? &lock
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -125,6 +129,10 @@ QString CueSettings::text(QStringView key) const
         return switchText(warnSound);
     if (key == QStringView(ShowPausedKey))
         return switchText(showPaused);
+    if (key == QStringView(OvertimeKey))
+        return switchText(overtime);
+    if (key == QStringView(LockKey))
+        return switchText(lock);
     return {};
 }
 
@@ -136,4 +144,22 @@ void CueSettings::apply(const CueOverrides &overrides)
     warnSound = overrides.warnSound.value_or(warnSound);
     soundPath = overrides.soundPath.value_or(soundPath);
     showPaused = overrides.showPaused.value_or(showPaused);
+    overtime = overrides.overtime.value_or(overtime);
+    lock = overrides.lock.value_or(lock);
+}
+
+QList<std::pair<QString, QString>> CueOverrides::texts() const
+{
+    CueSettings settings;
+    settings.apply(*this);
+    const bool given[] = {repeatMinutes.has_value(), flash.has_value(),     soundPath.has_value(),
+                          warnSeconds.has_value(),   warnSound.has_value(), showPaused.has_value(),
+                          overtime.has_value(),      lock.has_value()};
+    const QStringList keys = CueSettings::keys();
+    Q_ASSERT(keys.size() == std::size(given));
+    QList<std::pair<QString, QString>> result;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (given[i])
+            result.append({keys[i], settings.text(keys[i])});
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 // The longest time the alarm may repeat for, in minutes: a day.
 inline constexpr qint32 MaxRepeatMinutes = 24 * 60;
@@ -18,6 +19,8 @@ inline constexpr char16_t SoundKey[] = u"alarm/sound";
 inline constexpr char16_t WarnKey[] = u"cues/warn";
 inline constexpr char16_t WarnSoundKey[] = u"cues/warn-sound";
 inline constexpr char16_t ShowPausedKey[] = u"cues/show-paused";
+inline constexpr char16_t OvertimeKey[] = u"cues/overtime";
+inline constexpr char16_t LockKey[] = u"timer/lock";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
 struct CueOverrides
@@ -28,6 +31,12 @@ struct CueOverrides
     std::optional<bool> warnSound;
     std::optional<QString> soundPath;
     std::optional<bool> showPaused;
+    std::optional<bool> overtime;
+    std::optional<bool> lock;
+
+    // The settings given, each as key and the text CueSettings::read reads, in the order of
+    // CueSettings::keys().
+    QList<std::pair<QString, QString>> texts() const;
 };
 
 // The user's choices of cues around the end of a count. The defaults are the program without
@@ -43,6 +52,10 @@ struct CueSettings
     // A WAV file played instead of the program's Sound.wav; empty for that one.
     QString soundPath;
     bool showPaused = false;
+    // Count on over the end ("+00:00:01") instead of stopping at time-up.
+    bool overtime = false;
+    // A running count is reset, closed or given a new duration only at a second press.
+    bool lock = false;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or
