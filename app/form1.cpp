@@ -460,6 +460,7 @@ void Form1::applyCues(const TimerRequest &request)
 void Form1::setMessage(const QString &text)
 {
     m_message = MessageText(text);
+    m_painter.setMessage(m_message);
     DrawTime();
 }
 

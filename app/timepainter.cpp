@@ -99,6 +99,22 @@ void TimePainter::layOutCaption(const QRectF &label, int width, double scale)
     pausedFont.setBold(true);
     m_pausedCaption.layOut(pausedFont, width,
                            qRound(label.bottom() + label.height() * PausedGapRatio));
+    m_captionFont = pausedFont;
+    m_captionWidth = width;
+    m_messageTop = m_pausedCaption.area().bottom() + 1;
+    layOutMessage();
+}
+
+void TimePainter::setMessage(const QString &text)
+{
+    m_message = text;
+    layOutMessage();
+}
+
+void TimePainter::layOutMessage()
+{
+    if (!m_message.isEmpty() && m_captionWidth > 0)
+        m_messageLine.layOut(m_captionFont, m_captionWidth, m_messageTop, m_message);
 }
 
 QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale, bool captionShown)
@@ -106,13 +122,19 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
     const std::optional<QRect> box = DrawTimeBox(label, scale);
-    const QRect caption = captionShown ? m_pausedCaption.area() : QRect();
+    const QRect paused = captionShown ? m_pausedCaption.area() : QRect();
+    const QRect caption = paused.united(messageArea());
+    const auto drawCaptions = [this, &paused](QImage &image) {
+        if (!paused.isEmpty())
+            m_pausedCaption.draw(image);
+        if (!m_message.isEmpty())
+            m_messageLine.draw(image);
+    };
     if (!box) {
         const HDC hdc = m_picture.beginRedraw(caption);
-        if (!caption.isEmpty())
-            m_pausedCaption.draw(*hdc);
+        drawCaptions(*hdc);
         m_drawn.reset();
-        m_drawnCaption = caption;
+        m_drawnCaption = paused;
         return m_picture.endRedraw();
     }
     const TextFamily &family = textFamilyOf(text);
@@ -120,11 +142,12 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{text, *box, outlinesOf(text), caption};
+    DrawnText drawn{text, *box, outlinesOf(text), caption, m_message};
 
     // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
+    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption
+        && m_drawn->message == m_message && m_picture.canRedrawPart())
         plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
                                  outlinesOf);
     if (plan && plan->clear.intersects(caption))
@@ -134,10 +157,10 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
                        box->x(), box->y(), box->width(), box->height(), TimeFillColour,
                        TimeOutlineColour, TimeOutlineWidth, false);
-    if (!plan && !caption.isEmpty())
-        m_pausedCaption.draw(*hdc);
+    if (!plan)
+        drawCaptions(*hdc);
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
-    m_drawnCaption = caption;
+    m_drawnCaption = paused;
     return changed;
 }

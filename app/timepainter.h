@@ -50,6 +50,12 @@ public:
     const PausedCaption &pausedCaption() const { return m_pausedCaption; }
     QRect drawnPausedCaption() const { return m_drawnCaption; }
 
+    // The message line under the time (and under the paused caption's place); empty for none.
+    // It is laid out at once, and drawn by the next draw.
+    void setMessage(const QString &text);
+    const PausedCaption &messageLine() const { return m_messageLine; }
+    const QString &message() const { return m_message; }
+
     // Clears the picture and draws text as the label at label shows it, the time at scale, and
     // the paused caption where shown; only what changed is cleared and drawn. Returns the area
     // to put on the screen.
@@ -68,10 +74,19 @@ private:
         QString text;
         QRect box;
         TextOutlines outlines;
-        // The paused caption drawn with it; empty when none.
+        // The paused caption and the message drawn with it; empty when none.
         QRect caption;
+        QString message;
     };
+    void layOutMessage();
+    QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
     std::optional<DrawnText> m_drawn;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
+    QString m_message;
+    PausedCaption m_messageLine;
+    // The caption's layout, which the message line follows.
+    QFont m_captionFont;
+    int m_captionWidth = 0;
+    int m_messageTop = 0;
 };

@@ -68,6 +68,8 @@ QImage fullRedraw(const Form1 &form)
                            box->width(), box->height(), White, Black, 2, false);
     if (form.cues().pausedShown())
         form.painter().pausedCaption().draw(reference);
+    if (!form.message().isEmpty())
+        form.painter().messageLine().draw(reference);
     return reference;
 }
 
@@ -590,10 +592,27 @@ private Q_SLOTS:
         QVERIFY(form.cueSettings().flash);
         QVERIFY(form.clock().Overtime());
         QCOMPARE(form.message(), u"第一行第二行"_s);
+        // Under the time, drawn whole; a tick after it redraws only the time's part.
+        const QRect line = form.painter().messageLine().area();
+        QVERIFY(!line.isEmpty());
+        QVERIFY(line.top() > form.Label1().geometry().bottom());
+        QVERIFY(form.rect().contains(line));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(countOf(form.picture().toImage().copy(line), White) > 0);
+        form.clock().TakeDuration(90);
+        form.clock().Start();
+        tick(form);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // A long one is made smaller to fit across the window.
+        form.setMessage(QString(200, u'宽'));
+        QVERIFY(form.rect().contains(form.painter().messageLine().area()));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
         TimerRequest clear;
         clear.message = QString();
         form.takeRequest(clear);
         QCOMPARE(form.message(), QString());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QCOMPARE(countOf(form.picture().toImage().copy(line), White), 0);
     }
 };
 
