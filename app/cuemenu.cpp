@@ -85,6 +85,7 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
     addSwitch(u"暂停时显示“已暂停”"_s, &CueSettings::showPaused, ShowPausedKey);
     addSwitch(u"超时后继续计时"_s, &CueSettings::overtime, OvertimeKey);
     addSwitch(u"锁定：重置与关闭需按两次"_s, &CueSettings::lock, LockKey);
+    addSwitch(u"记住上次的时长"_s, &CueSettings::remember, RememberKey);
 }
 
 void CueMenu::addTypedWarnings(QMenu *warn)

@@ -13,6 +13,7 @@
 #include <form2.h>
 #include <formdescription.h>
 #include <gdiplus2.h>
+#include <globals.h>
 #include <messagebox.h>
 #include <messagetext.h>
 #include <screensurface.h>
@@ -408,6 +409,7 @@ void Form1::setTimeClicked()
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
         SetTopmost(this);
+        Q_EMIT presetTaken(PresetSeconds);
     });
 }
 
@@ -442,6 +444,7 @@ void Form1::applyRequest(const TimerRequest &request)
     m_clock.TakeDuration(*request.seconds);
     if (request.start)
         m_clock.Start();
+    Q_EMIT presetTaken(*request.seconds);
 }
 
 void Form1::applyCues(const TimerRequest &request)

@@ -91,6 +91,8 @@ Q_SIGNALS:
     void unloaded();
     // The right-click menu changed the setting key; cueSettings() holds the new value.
     void cueSettingChosen(const QString &key);
+    // A preset was set by a request or by the set-time dialog's close (PresetSeconds then).
+    void presetTaken(qint32 seconds);
 
 protected:
     void showEvent(QShowEvent *event) override;

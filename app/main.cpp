@@ -157,6 +157,16 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });
+    // Remembered, the last preset is the one the window opens with, unless a duration is given.
+    if (settings.remember && !request.seconds)
+        form.clock().TakeDuration(settings.lastPresetSeconds);
+    QObject::connect(&form, &Form1::presetTaken, &form, [&](qint32 seconds) {
+        CueSettings saved = form.cueSettings();
+        if (!saved.remember)
+            return;
+        saved.lastPresetSeconds = seconds;
+        SaveCueSettings(settingsPath, saved, {QString::fromUtf16(LastPresetKey)});
+    });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&channel, &InstanceChannel::received, &form,

@@ -78,7 +78,8 @@ QStringList CueSettings::keys()
     return {QString::fromUtf16(RepeatKey),    QString::fromUtf16(FlashKey),
             QString::fromUtf16(SoundKey),     QString::fromUtf16(WarnKey),
             QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
-            QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey)};
+            QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey),
+            QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -99,11 +100,18 @@ bool CueSettings::read(QStringView key, const QString &text)
         soundPath = text;
         return true;
     }
+    if (key == QStringView(LastPresetKey)) {
+        const std::optional<qint32> seconds = ReadDuration(text);
+        if (seconds)
+            lastPresetSeconds = *seconds;
+        return seconds.has_value();
+    }
     bool *target = key == QStringView(FlashKey)        ? &flash
                    : key == QStringView(WarnSoundKey)  ? &warnSound
                    : key == QStringView(ShowPausedKey) ? &showPaused
                    : key == QStringView(OvertimeKey)   ? &overtime
                    : key == QStringView(LockKey)       ? &lock
+                   : key == QStringView(RememberKey)   ? &remember
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -133,6 +141,10 @@ QString CueSettings::text(QStringView key) const
         return switchText(overtime);
     if (key == QStringView(LockKey))
         return switchText(lock);
+    if (key == QStringView(RememberKey))
+        return switchText(remember);
+    if (key == QStringView(LastPresetKey))
+        return DurationUnitsText(lastPresetSeconds);
     return {};
 }
 
@@ -152,11 +164,13 @@ QList<std::pair<QString, QString>> CueOverrides::texts() const
 {
     CueSettings settings;
     settings.apply(*this);
-    const bool given[] = {repeatMinutes.has_value(), flash.has_value(),     soundPath.has_value(),
-                          warnSeconds.has_value(),   warnSound.has_value(), showPaused.has_value(),
-                          overtime.has_value(),      lock.has_value()};
+    const bool given[] = {repeatMinutes.has_value(), flash.has_value(), soundPath.has_value(),
+                          warnSeconds.has_value(), warnSound.has_value(), showPaused.has_value(),
+                          overtime.has_value(), lock.has_value(),
+                          // Neither is given on a command line.
+                          false, false};
     const QStringList keys = CueSettings::keys();
-    Q_ASSERT(keys.size() == std::size(given));
+    Q_ASSERT(keys.size() == static_cast<qsizetype>(std::size(given)));
     QList<std::pair<QString, QString>> result;
     for (qsizetype i = 0; i < keys.size(); ++i)
         if (given[i])

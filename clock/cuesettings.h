@@ -21,6 +21,8 @@ inline constexpr char16_t WarnSoundKey[] = u"cues/warn-sound";
 inline constexpr char16_t ShowPausedKey[] = u"cues/show-paused";
 inline constexpr char16_t OvertimeKey[] = u"cues/overtime";
 inline constexpr char16_t LockKey[] = u"timer/lock";
+inline constexpr char16_t RememberKey[] = u"timer/remember";
+inline constexpr char16_t LastPresetKey[] = u"timer/preset";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
 struct CueOverrides
@@ -56,6 +58,10 @@ struct CueSettings
     bool overtime = false;
     // A running count is reset, closed or given a new duration only at a second press.
     bool lock = false;
+    // The window opens with the last preset set by OK, the command line or a request, which is
+    // kept in lastPresetSeconds (0 to MaxDurationSeconds, as a duration text).
+    bool remember = false;
+    qint32 lastPresetSeconds = 0;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or

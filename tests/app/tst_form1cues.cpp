@@ -573,6 +573,18 @@ private Q_SLOTS:
         QCOMPARE(form.clock().RemainingSeconds(), 60);
     }
 
+    // A preset from a request is said, for the settings file to remember; a request without a
+    // duration says none.
+    void presetTaken()
+    {
+        Form1 form;
+        QSignalSpy taken(&form, &Form1::presetTaken);
+        form.takeRequest({1500, true});
+        form.takeRequest({std::nullopt, false});
+        QCOMPARE(taken.count(), 1);
+        QCOMPARE(taken.at(0).at(0).toInt(), 1500);
+    }
+
     // A later start's message and cue settings are applied at once, over the window's own.
     void handedOverCues()
     {

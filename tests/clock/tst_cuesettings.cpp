@@ -1,4 +1,5 @@
 #include "cuesettings.h"
+#include "durationtext.h"
 
 #include <QTest>
 
@@ -37,7 +38,8 @@ void TestCueSettings::read_data()
     row(RepeatKey, u"ten"_s, QString());
     row(RepeatKey, QString(), QString());
     row(RepeatKey, u"99999999999"_s, QString());
-    for (const char16_t *key : {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey}) {
+    for (const char16_t *key :
+         {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey, RememberKey}) {
         row(key, u"true"_s, u"true"_s);
         row(key, u"FALSE"_s, u"false"_s);
         row(key, u"yes"_s, u"true"_s);
@@ -61,6 +63,11 @@ void TestCueSettings::read_data()
     row(WarnKey, u"-5m"_s, QString());
     row(WarnKey, u"25h"_s, QString());
     row(SoundKey, u"/tmp/bell.wav"_s, u"/tmp/bell.wav"_s);
+    row(LastPresetKey, u"1h30m"_s, u"1h30m"_s);
+    row(LastPresetKey, u"45:00"_s, u"45m"_s);
+    row(LastPresetKey, u"0s"_s, u"0s"_s);
+    row(LastPresetKey, u"24:00:00"_s, QString());
+    row(LastPresetKey, u"90"_s, QString());
     row(u"alarm/volume", u"3"_s, QString());
 }
 
@@ -74,6 +81,8 @@ void TestCueSettings::read()
     CueSettings before;
     before.repeatMinutes = 7;
     before.flash = before.warnSound = before.showPaused = before.overtime = before.lock = true;
+    before.remember = true;
+    before.lastPresetSeconds = 61;
     before.warnSeconds = {120};
     before.soundPath = u"/old.wav"_s;
     CueSettings settings = before;
@@ -112,6 +121,8 @@ void TestCueSettings::textReadsBack()
     settings.showPaused = true;
     settings.overtime = true;
     settings.lock = true;
+    settings.remember = true;
+    settings.lastPresetSeconds = MaxDurationSeconds;
     CueSettings copy;
     for (const QString &key : CueSettings::keys())
         QVERIFY2(copy.read(key, settings.text(key)), qPrintable(key));
