@@ -16,6 +16,7 @@ const QString SoundOption = u"sound"_s;
 const QString ShowPausedOption = u"show-paused"_s;
 const QString OvertimeOption = u"overtime"_s;
 const QString LockOption = u"lock"_s;
+const QString ProgressOption = u"progress"_s;
 
 } // namespace
 
@@ -40,6 +41,8 @@ void AddCueOptions(QCommandLineParser &parser)
              u"While a count runs, reset (double-click, R, Backspace, the button), close "
              u"(the button, Ctrl+Q) and a duration from a later start only at a second press "
              u"within 2 seconds."_s},
+            {ProgressOption,
+             u"Show the share of the preset left as a thin bar along the bottom edge."_s},
     });
 }
 
@@ -80,5 +83,7 @@ bool ReadCueOptions(const QCommandLineParser &parser, CueOverrides *overrides, Q
         overrides->overtime = true;
     if (parser.isSet(LockOption))
         overrides->lock = true;
+    if (parser.isSet(ProgressOption))
+        overrides->progress = true;
     return true;
 }

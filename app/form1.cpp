@@ -248,6 +248,8 @@ void Form1::setCueSettings(const CueSettings &settings)
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
     showCues(true);
+    // The bar comes or goes with its setting.
+    DrawTime();
 }
 
 void Form1::showCues(bool draw)
@@ -269,6 +271,13 @@ void Form1::showCues(bool draw)
 
 void Form1::DrawTime()
 {
+    std::optional<double> share;
+    if (cueSettings().progress) {
+        // The share of the preset left; none once the count is over.
+        const bool over = m_clock.CountingUp() || m_clock.isTimeUp() || PresetSeconds <= 0;
+        share = over ? 0.0 : double(m_clock.RemainingSeconds()) / PresetSeconds;
+    }
+    m_painter.setProgress(share);
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
                                            m_screens.scale(), m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())

@@ -56,6 +56,11 @@ public:
     const PausedCaption &messageLine() const { return m_messageLine; }
     const QString &message() const { return m_message; }
 
+    // The bar along the bottom edge: the share (0 to 1) of its width drawn, or none.
+    void setProgress(std::optional<double> share) { m_progress = share; }
+    // The rows the bar takes, across the picture; empty without a bar.
+    QRect progressStrip(double scale) const;
+
     // Clears the picture and draws text as the label at label shows it, the time at scale, and
     // the paused caption where shown; only what changed is cleared and drawn. Returns the area
     // to put on the screen.
@@ -77,7 +82,11 @@ private:
         // The paused caption and the message drawn with it; empty when none.
         QRect caption;
         QString message;
+        // The bar drawn, and its strip; empty when none.
+        QRect bar;
+        QRect barStrip;
     };
+    QRect progressBar(const QRect &strip) const;
     void layOutMessage();
     QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
     std::optional<DrawnText> m_drawn;
@@ -85,6 +94,7 @@ private:
     QRect m_drawnCaption;
     QString m_message;
     PausedCaption m_messageLine;
+    std::optional<double> m_progress;
     // The caption's layout, which the message line follows.
     QFont m_captionFont;
     int m_captionWidth = 0;

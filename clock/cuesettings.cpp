@@ -79,7 +79,8 @@ QStringList CueSettings::keys()
             QString::fromUtf16(SoundKey),     QString::fromUtf16(WarnKey),
             QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
             QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey),
-            QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey)};
+            QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey),
+            QString::fromUtf16(ProgressKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -112,6 +113,7 @@ bool CueSettings::read(QStringView key, const QString &text)
                    : key == QStringView(OvertimeKey)   ? &overtime
                    : key == QStringView(LockKey)       ? &lock
                    : key == QStringView(RememberKey)   ? &remember
+                   : key == QStringView(ProgressKey)   ? &progress
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -145,6 +147,8 @@ QString CueSettings::text(QStringView key) const
         return switchText(remember);
     if (key == QStringView(LastPresetKey))
         return DurationUnitsText(lastPresetSeconds);
+    if (key == QStringView(ProgressKey))
+        return switchText(progress);
     return {};
 }
 
@@ -158,6 +162,7 @@ void CueSettings::apply(const CueOverrides &overrides)
     showPaused = overrides.showPaused.value_or(showPaused);
     overtime = overrides.overtime.value_or(overtime);
     lock = overrides.lock.value_or(lock);
+    progress = overrides.progress.value_or(progress);
 }
 
 QList<std::pair<QString, QString>> CueOverrides::texts() const
@@ -168,7 +173,7 @@ QList<std::pair<QString, QString>> CueOverrides::texts() const
                           warnSeconds.has_value(), warnSound.has_value(), showPaused.has_value(),
                           overtime.has_value(), lock.has_value(),
                           // Neither is given on a command line.
-                          false, false};
+                          false, false, progress.has_value()};
     const QStringList keys = CueSettings::keys();
     Q_ASSERT(keys.size() == static_cast<qsizetype>(std::size(given)));
     QList<std::pair<QString, QString>> result;

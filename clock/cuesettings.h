@@ -22,6 +22,7 @@ inline constexpr char16_t ShowPausedKey[] = u"cues/show-paused";
 inline constexpr char16_t OvertimeKey[] = u"cues/overtime";
 inline constexpr char16_t LockKey[] = u"timer/lock";
 inline constexpr char16_t RememberKey[] = u"timer/remember";
+inline constexpr char16_t ProgressKey[] = u"cues/progress";
 inline constexpr char16_t LastPresetKey[] = u"timer/preset";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
@@ -35,6 +36,7 @@ struct CueOverrides
     std::optional<bool> showPaused;
     std::optional<bool> overtime;
     std::optional<bool> lock;
+    std::optional<bool> progress;
 
     // The settings given, each as key and the text CueSettings::read reads, in the order of
     // CueSettings::keys().
@@ -62,6 +64,8 @@ struct CueSettings
     // kept in lastPresetSeconds (0 to MaxDurationSeconds, as a duration text).
     bool remember = false;
     qint32 lastPresetSeconds = 0;
+    // A thin bar along the bottom edge: the share of the preset left.
+    bool progress = false;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or

@@ -39,7 +39,7 @@ void TestCueSettings::read_data()
     row(RepeatKey, QString(), QString());
     row(RepeatKey, u"99999999999"_s, QString());
     for (const char16_t *key :
-         {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey, RememberKey}) {
+         {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey, RememberKey, ProgressKey}) {
         row(key, u"true"_s, u"true"_s);
         row(key, u"FALSE"_s, u"false"_s);
         row(key, u"yes"_s, u"true"_s);
@@ -81,7 +81,7 @@ void TestCueSettings::read()
     CueSettings before;
     before.repeatMinutes = 7;
     before.flash = before.warnSound = before.showPaused = before.overtime = before.lock = true;
-    before.remember = true;
+    before.remember = before.progress = true;
     before.lastPresetSeconds = 61;
     before.warnSeconds = {120};
     before.soundPath = u"/old.wav"_s;
@@ -122,6 +122,7 @@ void TestCueSettings::textReadsBack()
     settings.overtime = true;
     settings.lock = true;
     settings.remember = true;
+    settings.progress = true;
     settings.lastPresetSeconds = MaxDurationSeconds;
     CueSettings copy;
     for (const QString &key : CueSettings::keys())
