@@ -17,6 +17,7 @@ const QString ShowPausedOption = u"show-paused"_s;
 const QString OvertimeOption = u"overtime"_s;
 const QString LockOption = u"lock"_s;
 const QString ProgressOption = u"progress"_s;
+const QString ClockOption = u"clock"_s;
 
 } // namespace
 
@@ -43,6 +44,8 @@ void AddCueOptions(QCommandLineParser &parser)
              u"within 2 seconds."_s},
             {ProgressOption,
              u"Show the share of the preset left as a thin bar along the bottom edge."_s},
+            {ClockOption, u"Show a small line with the time of day and the time the count will end "
+                          u"(14:05 → 15:30)."_s},
     });
 }
 
@@ -85,5 +88,7 @@ bool ReadCueOptions(const QCommandLineParser &parser, CueOverrides *overrides, Q
         overrides->lock = true;
     if (parser.isSet(ProgressOption))
         overrides->progress = true;
+    if (parser.isSet(ClockOption))
+        overrides->clock = true;
     return true;
 }

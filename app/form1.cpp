@@ -33,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTime>
 
 #include <cstdlib>
 #include <utility>
@@ -278,6 +279,7 @@ void Form1::DrawTime()
         share = over ? 0.0 : double(m_clock.RemainingSeconds()) / PresetSeconds;
     }
     m_painter.setProgress(share);
+    m_painter.setClockLine(cueSettings().clock ? clockLine(QTime::currentTime()) : QString());
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
                                            m_screens.scale(), m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())
@@ -338,6 +340,17 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
     silenceAlarm();
     if (allowed(SlipGuard::Action::Reset))
         m_clock.ResetCount();
+}
+
+QString Form1::clockLine(QTime now) const
+{
+    const QString format = u"HH:mm"_s;
+    const bool over = m_clock.CountingUp() || m_clock.isTimeUp();
+    if (over || m_clock.RemainingSeconds() <= 0)
+        return now.toString(format);
+    // Where a paused count would end if started now.
+    return now.toString(format) + u" → "_s
+           + now.addSecs(m_clock.RemainingSeconds()).toString(format);
 }
 
 bool Form1::allowed(SlipGuard::Action action)

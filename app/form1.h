@@ -129,6 +129,9 @@ private:
     void applyCues(const TimerRequest &request);
     // Whether the lock lets the action be done now; a held one is noted for its second press.
     bool allowed(SlipGuard::Action action);
+    // The clock line at now: the time of day, and the time the count will end while it has
+    // time left.
+    QString clockLine(QTime now) const;
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;

@@ -121,6 +121,18 @@ void TimePainter::layOutMessage()
 {
     if (!m_message.isEmpty() && m_captionWidth > 0)
         m_messageLine.layOut(m_captionFont, m_captionWidth, m_messageTop, m_message);
+    // The clock line takes the slot under the message's, a caption's height lower.
+    if (!m_clockText.isEmpty() && m_captionWidth > 0)
+        m_clockLine.layOut(m_captionFont, m_captionWidth,
+                           m_messageTop + m_pausedCaption.area().height(), m_clockText);
+}
+
+void TimePainter::setClockLine(const QString &text)
+{
+    if (text == m_clockText)
+        return;
+    m_clockText = text;
+    layOutMessage();
 }
 
 QRect TimePainter::progressStrip(double scale) const
@@ -152,12 +164,14 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
     const std::optional<QRect> box = DrawTimeBox(label, scale);
     const QRect paused = captionShown ? m_pausedCaption.area() : QRect();
-    const QRect caption = paused.united(messageArea());
+    const QRect caption = paused.united(messageArea()).united(clockArea());
     const auto drawCaptions = [this, &paused](QImage &image) {
         if (!paused.isEmpty())
             m_pausedCaption.draw(image);
         if (!m_message.isEmpty())
             m_messageLine.draw(image);
+        if (!m_clockText.isEmpty())
+            m_clockLine.draw(image);
     };
     if (!box) {
         const HDC hdc = m_picture.beginRedraw(caption.united(barStrip));
@@ -172,13 +186,13 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{text, *box, outlinesOf(text), caption, m_message, bar, barStrip};
+    DrawnText drawn{text, *box, outlinesOf(text), caption, m_message, m_clockText, bar, barStrip};
 
     // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
     if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption
-        && m_drawn->message == m_message && m_drawn->barStrip == barStrip
-        && m_picture.canRedrawPart())
+        && m_drawn->message == m_message && m_drawn->clockText == m_clockText
+        && m_drawn->barStrip == barStrip && m_picture.canRedrawPart())
         plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
                                  outlinesOf);
     if (plan && (plan->clear.intersects(caption) || plan->clear.intersects(barStrip)))

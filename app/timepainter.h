@@ -56,6 +56,11 @@ public:
     const PausedCaption &messageLine() const { return m_messageLine; }
     const QString &message() const { return m_message; }
 
+    // The small line of the time of day, under the message's place; empty for none.
+    void setClockLine(const QString &text);
+    const PausedCaption &clockLine() const { return m_clockLine; }
+    const QString &clockText() const { return m_clockText; }
+
     // The bar along the bottom edge: the share (0 to 1) of its width drawn, or none.
     void setProgress(std::optional<double> share) { m_progress = share; }
     // The rows the bar takes, across the picture; empty without a bar.
@@ -82,6 +87,7 @@ private:
         // The paused caption and the message drawn with it; empty when none.
         QRect caption;
         QString message;
+        QString clockText;
         // The bar drawn, and its strip; empty when none.
         QRect bar;
         QRect barStrip;
@@ -89,12 +95,15 @@ private:
     QRect progressBar(const QRect &strip) const;
     void layOutMessage();
     QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
+    QRect clockArea() const { return m_clockText.isEmpty() ? QRect() : m_clockLine.area(); }
     std::optional<DrawnText> m_drawn;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
     QString m_message;
     PausedCaption m_messageLine;
     std::optional<double> m_progress;
+    QString m_clockText;
+    PausedCaption m_clockLine;
     // The caption's layout, which the message line follows.
     QFont m_captionFont;
     int m_captionWidth = 0;

@@ -80,7 +80,7 @@ QStringList CueSettings::keys()
             QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
             QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey),
             QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey),
-            QString::fromUtf16(ProgressKey)};
+            QString::fromUtf16(ProgressKey),  QString::fromUtf16(ClockKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -114,6 +114,7 @@ bool CueSettings::read(QStringView key, const QString &text)
                    : key == QStringView(LockKey)       ? &lock
                    : key == QStringView(RememberKey)   ? &remember
                    : key == QStringView(ProgressKey)   ? &progress
+                   : key == QStringView(ClockKey)      ? &clock
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -149,6 +150,8 @@ QString CueSettings::text(QStringView key) const
         return DurationUnitsText(lastPresetSeconds);
     if (key == QStringView(ProgressKey))
         return switchText(progress);
+    if (key == QStringView(ClockKey))
+        return switchText(clock);
     return {};
 }
 
@@ -163,6 +166,7 @@ void CueSettings::apply(const CueOverrides &overrides)
     overtime = overrides.overtime.value_or(overtime);
     lock = overrides.lock.value_or(lock);
     progress = overrides.progress.value_or(progress);
+    clock = overrides.clock.value_or(clock);
 }
 
 QList<std::pair<QString, QString>> CueOverrides::texts() const
@@ -173,7 +177,7 @@ QList<std::pair<QString, QString>> CueOverrides::texts() const
                           warnSeconds.has_value(), warnSound.has_value(), showPaused.has_value(),
                           overtime.has_value(), lock.has_value(),
                           // Neither is given on a command line.
-                          false, false, progress.has_value()};
+                          false, false, progress.has_value(), clock.has_value()};
     const QStringList keys = CueSettings::keys();
     Q_ASSERT(keys.size() == static_cast<qsizetype>(std::size(given)));
     QList<std::pair<QString, QString>> result;

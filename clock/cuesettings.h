@@ -23,6 +23,7 @@ inline constexpr char16_t OvertimeKey[] = u"cues/overtime";
 inline constexpr char16_t LockKey[] = u"timer/lock";
 inline constexpr char16_t RememberKey[] = u"timer/remember";
 inline constexpr char16_t ProgressKey[] = u"cues/progress";
+inline constexpr char16_t ClockKey[] = u"cues/clock";
 inline constexpr char16_t LastPresetKey[] = u"timer/preset";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
@@ -37,6 +38,7 @@ struct CueOverrides
     std::optional<bool> overtime;
     std::optional<bool> lock;
     std::optional<bool> progress;
+    std::optional<bool> clock;
 
     // The settings given, each as key and the text CueSettings::read reads, in the order of
     // CueSettings::keys().
@@ -66,6 +68,8 @@ struct CueSettings
     qint32 lastPresetSeconds = 0;
     // A thin bar along the bottom edge: the share of the preset left.
     bool progress = false;
+    // A small line with the time of day and the time the count will end ("14:05 → 15:30").
+    bool clock = false;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <memory>
 
@@ -70,6 +71,8 @@ QImage fullRedraw(const Form1 &form)
         form.painter().pausedCaption().draw(reference);
     if (!form.message().isEmpty())
         form.painter().messageLine().draw(reference);
+    if (!form.painter().clockText().isEmpty())
+        form.painter().clockLine().draw(reference);
     return reference;
 }
 
@@ -571,6 +574,42 @@ private Q_SLOTS:
         QCOMPARE(form.clock().RemainingSeconds(), locked ? 600 : 60);
         form.takeRequest({60, false});
         QCOMPARE(form.clock().RemainingSeconds(), 60);
+    }
+
+    // The clock line: the time of day and the end of the count, under the message's place;
+    // only the time of day once the count is over.
+    void clockLine()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.clock = true;
+        form.setCueSettings(settings);
+        const auto line = [](int seconds) {
+            const QTime now = QTime::currentTime();
+            return now.toString(u"HH:mm"_s) + u" → "_s + now.addSecs(seconds).toString(u"HH:mm"_s);
+        };
+        const QString before = line(5400);
+        form.takeRequest({5400, true});
+        const QString after = line(5400);
+        const QString shown = form.painter().clockText();
+        QVERIFY2(shown == before || shown == after, qPrintable(shown));
+        QVERIFY(form.painter().clockLine().area().top()
+                > form.painter().pausedCaption().area().bottom());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.setMessage(u"message"_s);
+        QVERIFY(!form.painter().clockLine().area().intersects(form.painter().messageLine().area()));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.clock().TakeDuration(1);
+        form.clock().Start();
+        tick(form);
+        QCOMPARE(form.painter().clockText().size(), 5);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        settings.clock = false;
+        form.setCueSettings(settings);
+        QCOMPARE(form.painter().clockText(), QString());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
     }
 
     // A preset from a request is said, for the settings file to remember; a request without a

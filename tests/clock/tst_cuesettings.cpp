@@ -38,8 +38,8 @@ void TestCueSettings::read_data()
     row(RepeatKey, u"ten"_s, QString());
     row(RepeatKey, QString(), QString());
     row(RepeatKey, u"99999999999"_s, QString());
-    for (const char16_t *key :
-         {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey, RememberKey, ProgressKey}) {
+    for (const char16_t *key : {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey,
+                                RememberKey, ProgressKey, ClockKey}) {
         row(key, u"true"_s, u"true"_s);
         row(key, u"FALSE"_s, u"false"_s);
         row(key, u"yes"_s, u"true"_s);
@@ -81,7 +81,7 @@ void TestCueSettings::read()
     CueSettings before;
     before.repeatMinutes = 7;
     before.flash = before.warnSound = before.showPaused = before.overtime = before.lock = true;
-    before.remember = before.progress = true;
+    before.remember = before.progress = before.clock = true;
     before.lastPresetSeconds = 61;
     before.warnSeconds = {120};
     before.soundPath = u"/old.wav"_s;
@@ -123,6 +123,7 @@ void TestCueSettings::textReadsBack()
     settings.lock = true;
     settings.remember = true;
     settings.progress = true;
+    settings.clock = true;
     settings.lastPresetSeconds = MaxDurationSeconds;
     CueSettings copy;
     for (const QString &key : CueSettings::keys())

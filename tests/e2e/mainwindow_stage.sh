@@ -2,8 +2,8 @@
 # The stage options on a real X server: --overtime counts on past zero as +00:00:0x on the red
 # ground (the screen equals a rendered reference), + adds a minute to a running count, --until
 # reads the time left to a clock time, a message appears under the time and a later start's
-# --message "" clears it, --lock lets a count survive one double-click, and a later start's
-# --warn changes the running window's warnings.
+# --message "" clears it, --lock lets a count survive one double-click, a later start's --warn
+# changes the running window's warnings, and --clock and --progress draw their line and bar.
 #   mainwindow_stage.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -120,5 +120,18 @@ e2e_check "on the sky" e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$E2E_GROUND"
 run "a later start with --warn 45s" --warn 45s
 e2e_check "the running window turns amber at 45 s" \
     e2e_wait_until 25 e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$amber"
+
+# --- the clock line and the bar -----------------------------------------------------------------
+# The bar is handed over by a later start: the ground the start waits for is where it goes.
+restart 10m --start --clock
+e2e_check "the clock line shows under the time" e2e_wait_until 10 message_shown
+run "a later start with --progress" --progress
+e2e_check "the bar shows along the bottom" e2e_wait_until 10 e2e_pixel_is 3 1078 "$white"
+e2e_check "nearly across the whole width" e2e_pixel_is 1900 1078 "$white"
+e2e_check "and its right end moves left with the ticks" \
+    e2e_wait_until 15 e2e_pixel_is 1905 1078 "$E2E_GROUND"
+e2e_check "above it the ground" e2e_pixel_is 3 1070 "$E2E_GROUND"
+e2e_shot "$E2E_SCRATCH/clock.png"
+e2e_keep "$E2E_SCRATCH/clock.png" stage-clock-progress.png
 
 e2e_finish
