@@ -83,7 +83,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             u"duration"_s,
             u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
                     + u". Where a window already runs on this display, it takes the duration "
-                      u"(and --start) instead, as if typed in its set-time dialog."_s,
+                      u"(and --start) instead, as if typed in its set-time dialog, and the cue "
+                      u"options and --message given with it."_s,
             u"[duration]"_s);
 
     QStringList words
