@@ -60,6 +60,14 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
     m_steady.start();
+    // The hint of a held press goes once its second press can no longer come.
+    m_lockHintTimer = new QTimer(this);
+    m_lockHintTimer->setSingleShot(true);
+    m_lockHintTimer->setInterval(static_cast<int>(SlipGuard::ConfirmWindowMs) + 1);
+    connect(m_lockHintTimer, &QTimer::timeout, this, [this] {
+        m_lockHint.clear();
+        DrawTime();
+    });
     m_requests.setCueApply([this](const TimerRequest &request) { applyCues(request); });
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -279,6 +287,7 @@ void Form1::DrawTime()
         share = over ? 0.0 : double(m_clock.RemainingSeconds()) / PresetSeconds;
     }
     m_painter.setProgress(share);
+    m_painter.setMessage(m_lockHint.isEmpty() ? m_message : m_lockHint);
     m_painter.setClockLine(cueSettings().clock ? clockLine(QTime::currentTime()) : QString());
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
                                            m_screens.scale(), m_cuePresenter.state().pausedShown());
@@ -355,7 +364,20 @@ QString Form1::clockLine(QTime now) const
 
 bool Form1::allowed(SlipGuard::Action action)
 {
-    return m_guard.allow(action, m_clock.TimerEnabled(), m_steady.elapsed());
+    const bool allow = m_guard.allow(action, m_clock.TimerEnabled(), m_steady.elapsed());
+    const QString hint = allow                                ? QString()
+                         : action == SlipGuard::Action::Reset ? u"再按一次以重置"_s
+                         : action == SlipGuard::Action::Close ? u"再按一次以关闭"_s
+                                                              : u"再次启动以接受新的时长"_s;
+    if (hint != m_lockHint) {
+        m_lockHint = hint;
+        if (hint.isEmpty())
+            m_lockHintTimer->stop();
+        else
+            m_lockHintTimer->start();
+        DrawTime();
+    }
+    return allow;
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)
@@ -485,7 +507,6 @@ void Form1::applyCues(const TimerRequest &request)
 void Form1::setMessage(const QString &text)
 {
     m_message = MessageText(text);
-    m_painter.setMessage(m_message);
     DrawTime();
 }
 

@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -127,7 +128,8 @@ private:
     void showCues(bool draw);
     void applyRequest(const TimerRequest &request);
     void applyCues(const TimerRequest &request);
-    // Whether the lock lets the action be done now; a held one is noted for its second press.
+    // Whether the lock lets the action be done now; a held one is noted for its second press,
+    // which a hint in the message's place asks for while it may come.
     bool allowed(SlipGuard::Action action);
     // The clock line at now: the time of day, and the time the count will end while it has
     // time left.
@@ -150,4 +152,6 @@ private:
     SlipGuard m_guard;
     QElapsedTimer m_steady;
     QString m_message;
+    QString m_lockHint;
+    QTimer *m_lockHintTimer = nullptr;
 };

@@ -113,6 +113,8 @@ void TimePainter::layOutCaption(const QRectF &label, int width, double scale)
 
 void TimePainter::setMessage(const QString &text)
 {
+    if (text == m_message)
+        return;
     m_message = text;
     layOutMessage();
 }

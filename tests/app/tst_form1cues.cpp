@@ -69,7 +69,7 @@ QImage fullRedraw(const Form1 &form)
                            box->width(), box->height(), White, Black, 2, false);
     if (form.cues().pausedShown())
         form.painter().pausedCaption().draw(reference);
-    if (!form.message().isEmpty())
+    if (!form.painter().message().isEmpty())
         form.painter().messageLine().draw(reference);
     if (!form.painter().clockText().isEmpty())
         form.painter().clockLine().draw(reference);
@@ -555,10 +555,18 @@ private Q_SLOTS:
         QCOMPARE(form.clock().TimerEnabled(), locked);
         if (locked) {
             QCOMPARE(form.clock().RemainingSeconds(), 599);
+            // The held press asks for the second in the message's place, for its window only.
+            QCOMPARE(form.painter().message(), u"再按一次以重置"_s);
+            QCOMPARE(form.picture().toImage(), fullRedraw(form));
+            QTRY_COMPARE_WITH_TIMEOUT(form.painter().message(), QString(), 10000);
+            QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, ground);
+            QVERIFY(form.clock().TimerEnabled());
             QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, ground);
             QVERIFY(!form.clock().TimerEnabled());
             QCOMPARE(form.clock().RemainingSeconds(), 600);
+            QCOMPARE(form.painter().message(), QString());
         }
+        QCOMPARE(form.painter().message(), QString());
         form.clock().Start();
         QTest::mousePress(form.button(1)->picButton(), Qt::LeftButton);
         QCOMPARE(ends, locked ? 0 : 1);
