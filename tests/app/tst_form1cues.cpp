@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -236,6 +237,9 @@ private Q_SLOTS:
         const QMetaObject::Connection timing
                 = connect(&Alarm::current(), &Alarm::soundEnded, this,
                           [&ends, &since] { ends.append(since.elapsed()); });
+        // Gone with this frame, also where a check below returns early: a later end would
+        // write to the list of a frame that is gone.
+        const auto disconnectTiming = qScopeGuard([&timing] { disconnect(timing); });
         since.start();
         SetAlarm(true);
         // Past the limit and quiet; then a few pauses more, in which no play may begin.
