@@ -4,6 +4,8 @@
 #include "programversion.h"
 
 #include <durationtext.h>
+#include <messagetext.h>
+#include <untiltime.h>
 
 #include <QCommandLineParser>
 
@@ -52,7 +54,7 @@ bool looksLikeSignedNumber(const QString &argument)
 
 } // namespace
 
-CommandLine ParseCommandLine(const QStringList &arguments)
+CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"A full-screen countdown timer."_s);
@@ -64,18 +66,33 @@ CommandLine ParseCommandLine(const QStringList &arguments)
                                      u"Show the version and exit."_s);
     parser.addOptions({start, newWindow, help, version});
     AddCueOptions(parser);
+    const QCommandLineOption until(
+            u"until"_s,
+            u"Count down to this local time of day, as "_s + QString::fromUtf16(ClockTimeFormsText)
+                    + u", starting at once; tomorrow's where it has passed today."_s,
+            u"TIME"_s);
+    const QCommandLineOption message(
+            u"message"_s,
+            u"Show one line of text under the time, in the window this start opens or in the one "
+            u"already running; \"\" clears it. Up to "_s
+                    + QString::number(MaxMessageCharacters)
+                    + u" characters; line breaks and other control characters are dropped."_s,
+            u"TEXT"_s);
+    parser.addOptions({until, message});
     parser.addPositionalArgument(
             u"duration"_s,
             u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
                     + u". Where a window already runs on this display, it takes the duration "
-                      u"(and --start) instead, as if typed in its set-time dialog."_s,
+                      u"(and --start) instead, as if typed in its set-time dialog, and the cue "
+                      u"options and --message given with it."_s,
             u"[duration]"_s);
 
     QStringList words
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
-    const QStringList valueOptions = CueOptionsWithValues();
+    const QStringList valueOptions
+            = CueOptionsWithValues() + QStringList{until.names().first(), message.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -107,6 +124,27 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         if (!result.request.seconds)
             return unreadableDuration(positional.first());
     }
+    if (parser.isSet(until)) {
+        const QString text = parser.value(until);
+        if (result.request.seconds)
+            return failure(u"give a duration or --until, not both"_s);
+        const std::optional<QTime> time = ReadClockTime(text);
+        if (!time)
+            return failure(u"--until takes a time of day as "_s
+                           + QString::fromUtf16(ClockTimeFormsText) + u", not "_s + quoted(text));
+        const UntilTime left = TimeUntil(now, *time);
+        if (left.seconds > MaxDurationSeconds)
+            return failure(u"cannot count to "_s + text.trimmed()
+                           + u": it is more than 23:59:59 from now"_s);
+        result.request.seconds = static_cast<qint32>(left.seconds);
+        result.request.start = true;
+        if (left.tomorrow)
+            result.notice = QString::fromUtf16(ProgramName) + u": "_s + text.trimmed()
+                            + u" has passed today; counting to tomorrow's, "_s
+                            + left.end.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    }
+    if (parser.isSet(message))
+        result.request.message = MessageText(parser.value(message));
     if (result.request.start && !result.request.seconds)
         return failure(u"--start needs a duration, such as tidewell 25m --start"_s);
     QString cueError;

@@ -4,6 +4,7 @@
 
 #include <cuesettings.h>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ inline constexpr int UsageExitStatus = 2;
 
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
+//            [--until HH:MM[:SS]] [--message TEXT]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -31,9 +33,14 @@ struct CommandLine
     bool newWindow = false;
     // Cue settings that win over the settings file, for a window this start opens.
     CueOverrides cues;
+    // One line to say on stderr before going on (a time for --until that is tomorrow's).
+    QString notice;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.
 // DURATION is read by ReadDuration. --start needs a duration. An argument such as "-5m" is a
 // duration with a sign, not options. --version goes before --help, as in the toolkit.
-CommandLine ParseCommandLine(const QStringList &arguments);
+// --until is a duration from now, the local time with its zone, and starts it; --message TEXT
+// is the request's message as MessageText makes it ("" clears).
+CommandLine ParseCommandLine(const QStringList &arguments,
+                             const QDateTime &now = QDateTime::currentDateTime());

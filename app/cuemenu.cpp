@@ -1,6 +1,8 @@
 #include "cuemenu.h"
 
 #include <QActionGroup>
+#include <QLineEdit>
+#include <QWidgetAction>
 
 #include <array>
 
@@ -78,8 +80,36 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
             Q_EMIT chosen(m_settings, QString::fromUtf16(WarnKey));
         });
     }
+    addTypedWarnings(warn);
     addSwitch(u"提醒时响一声"_s, &CueSettings::warnSound, WarnSoundKey);
     addSwitch(u"暂停时显示“已暂停”"_s, &CueSettings::showPaused, ShowPausedKey);
+    addSwitch(u"超时后继续计时"_s, &CueSettings::overtime, OvertimeKey);
+    addSwitch(u"锁定：重置与关闭需按两次"_s, &CueSettings::lock, LockKey);
+    addSwitch(u"记住上次的时长"_s, &CueSettings::remember, RememberKey);
+}
+
+void CueMenu::addTypedWarnings(QMenu *warn)
+{
+    warn->addSeparator();
+    auto *edit = new QLineEdit(warn);
+    edit->setObjectName(u"warn typed"_s);
+    edit->setPlaceholderText(u"自定义，如 15m,5m"_s);
+    edit->setText(m_settings.text(QString::fromUtf16(WarnKey)));
+    auto *action = new QWidgetAction(warn);
+    action->setDefaultWidget(edit);
+    warn->addAction(action);
+    // Read as --warn reads it; a text that cannot be read stays in the box, marked, the menu open.
+    connect(edit, &QLineEdit::returnPressed, this, [this, edit] {
+        const std::optional<QList<qint32>> seconds = ReadWarnings(edit->text());
+        if (!seconds) {
+            edit->setStyleSheet(u"color: red"_s);
+            return;
+        }
+        m_settings.warnSeconds = *seconds;
+        Q_EMIT chosen(m_settings, QString::fromUtf16(WarnKey));
+        close();
+    });
+    connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setStyleSheet(QString()); });
 }
 
 void CueMenu::addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key)

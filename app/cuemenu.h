@@ -6,7 +6,8 @@
 #include <QString>
 
 // The main window's right-click menu of cues: flash at time-up, repeat the alarm, warnings
-// before the end and their sound, the paused caption. Each choice is said at once with the
+// before the end (offered ones, or typed as --warn takes them) and their sound, the paused
+// caption, the count over the end, the lock. Each choice is said at once with the
 // settings it makes; the menu shows them as given when built.
 class CueMenu : public QMenu
 {
@@ -21,6 +22,7 @@ Q_SIGNALS:
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);
+    void addTypedWarnings(QMenu *warn);
     QAction *addChoice(QMenu *menu, QActionGroup *group, const QString &text, bool checked);
 
     CueSettings m_settings;

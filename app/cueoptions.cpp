@@ -14,6 +14,10 @@ const QString WarnOption = u"warn"_s;
 const QString WarnSoundOption = u"warn-sound"_s;
 const QString SoundOption = u"sound"_s;
 const QString ShowPausedOption = u"show-paused"_s;
+const QString OvertimeOption = u"overtime"_s;
+const QString LockOption = u"lock"_s;
+const QString ProgressOption = u"progress"_s;
+const QString ClockOption = u"clock"_s;
 
 } // namespace
 
@@ -31,6 +35,17 @@ void AddCueOptions(QCommandLineParser &parser)
             {WarnSoundOption, u"Play a short sound at each warning."_s},
             {SoundOption, u"Play this WAV file as the alarm instead of Sound.wav."_s, u"FILE"_s},
             {ShowPausedOption, u"Show 已暂停 under the time of a paused count."_s},
+            {OvertimeOption,
+             u"After time-up, count the time over the end on a red ground (+00:00:01) until "
+             u"reset or started again."_s},
+            {LockOption,
+             u"While a count runs, reset (double-click, R, Backspace, the button), close "
+             u"(the button, Ctrl+Q) and a duration from a later start only at a second press "
+             u"within 2 seconds."_s},
+            {ProgressOption,
+             u"Show the share of the preset left as a thin bar along the bottom edge."_s},
+            {ClockOption, u"Show a small line with the time of day and the time the count will end "
+                          u"(14:05 → 15:30)."_s},
     });
 }
 
@@ -67,5 +82,13 @@ bool ReadCueOptions(const QCommandLineParser &parser, CueOverrides *overrides, Q
         overrides->warnSound = true;
     if (parser.isSet(ShowPausedOption))
         overrides->showPaused = true;
+    if (parser.isSet(OvertimeOption))
+        overrides->overtime = true;
+    if (parser.isSet(LockOption))
+        overrides->lock = true;
+    if (parser.isSet(ProgressOption))
+        overrides->progress = true;
+    if (parser.isSet(ClockOption))
+        overrides->clock = true;
     return true;
 }

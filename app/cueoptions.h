@@ -8,7 +8,7 @@
 class QCommandLineParser;
 
 // The cue options: --repeat MINUTES, --flash, --warn LIST, --warn-sound, --sound FILE,
-// --show-paused. Given, each wins over the settings file.
+// --show-paused, --overtime, --lock, --progress, --clock. Given, each wins over the settings file.
 void AddCueOptions(QCommandLineParser &parser);
 // The names of the cue options that take a value ("repeat", ...).
 QStringList CueOptionsWithValues();

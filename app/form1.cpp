@@ -13,7 +13,9 @@
 #include <form2.h>
 #include <formdescription.h>
 #include <gdiplus2.h>
+#include <globals.h>
 #include <messagebox.h>
+#include <messagetext.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
@@ -31,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTime>
 
 #include <cstdlib>
 #include <utility>
@@ -56,6 +59,16 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
 {
+    m_steady.start();
+    // The hint of a held press goes once its second press can no longer come.
+    m_lockHintTimer = new QTimer(this);
+    m_lockHintTimer->setSingleShot(true);
+    m_lockHintTimer->setInterval(static_cast<int>(SlipGuard::ConfirmWindowMs) + 1);
+    connect(m_lockHintTimer, &QTimer::timeout, this, [this] {
+        m_lockHint.clear();
+        DrawTime();
+    });
+    m_requests.setCueApply([this](const TimerRequest &request) { applyCues(request); });
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
     setWindowIcon(ProgramIcon());
@@ -132,10 +145,15 @@ void Form1::createButtons()
     button(5)->setToolTip(u"时间"_s);
 
     connect(button(1), &sGraphicsButton::Click, this, [this] {
+        if (!allowed(SlipGuard::Action::Close))
+            return;
         releaseDisplay();
         m_endProgram();
     });
-    connect(button(2), &sGraphicsButton::Click, this, [this] { m_clock.ResetCount(); });
+    connect(button(2), &sGraphicsButton::Click, this, [this] {
+        if (allowed(SlipGuard::Action::Reset))
+            m_clock.ResetCount();
+    });
     connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
     connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
@@ -233,9 +251,14 @@ void Form1::CountChanged(CountEvent event, qint32 remaining)
 void Form1::setCueSettings(const CueSettings &settings)
 {
     m_cuePresenter.setSettings(settings);
+    m_clock.SetOvertime(settings.overtime);
+    if (settings.lock != m_guard.isOn())
+        m_guard.setOn(settings.lock);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
     showCues(true);
+    // The bar comes or goes with its setting.
+    DrawTime();
 }
 
 void Form1::showCues(bool draw)
@@ -257,6 +280,15 @@ void Form1::showCues(bool draw)
 
 void Form1::DrawTime()
 {
+    std::optional<double> share;
+    if (cueSettings().progress) {
+        // The share of the preset left; none once the count is over.
+        const bool over = m_clock.CountingUp() || m_clock.isTimeUp() || PresetSeconds <= 0;
+        share = over ? 0.0 : double(m_clock.RemainingSeconds()) / PresetSeconds;
+    }
+    m_painter.setProgress(share);
+    m_painter.setMessage(m_lockHint.isEmpty() ? m_message : m_lockHint);
+    m_painter.setClockLine(cueSettings().clock ? clockLine(QTime::currentTime()) : QString());
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
                                            m_screens.scale(), m_cuePresenter.state().pausedShown());
     if (isVisible() && !changed.isEmpty())
@@ -309,7 +341,37 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
     }
     event->accept();
     silenceAlarm();
-    m_clock.ResetCount();
+    if (allowed(SlipGuard::Action::Reset))
+        m_clock.ResetCount();
+}
+
+QString Form1::clockLine(QTime now) const
+{
+    const QString format = u"HH:mm"_s;
+    const bool over = m_clock.CountingUp() || m_clock.isTimeUp();
+    if (over || m_clock.RemainingSeconds() <= 0)
+        return now.toString(format);
+    // Where a paused count would end if started now.
+    return now.toString(format) + u" → "_s
+           + now.addSecs(m_clock.RemainingSeconds()).toString(format);
+}
+
+bool Form1::allowed(SlipGuard::Action action)
+{
+    const bool allow = m_guard.allow(action, m_clock.TimerEnabled(), m_steady.elapsed());
+    const QString hint = allow                                ? QString()
+                         : action == SlipGuard::Action::Reset ? u"再按一次以重置"_s
+                         : action == SlipGuard::Action::Close ? u"再按一次以关闭"_s
+                                                              : u"再次启动以接受新的时长"_s;
+    if (hint != m_lockHint) {
+        m_lockHint = hint;
+        if (hint.isEmpty())
+            m_lockHintTimer->stop();
+        else
+            m_lockHintTimer->start();
+        DrawTime();
+    }
+    return allow;
 }
 
 void Form1::keyPressEvent(QKeyEvent *event)
@@ -321,7 +383,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (command == Form1Command::Silence)
+    if (const int step = Form1CommandStepSeconds(command); step != 0)
+        m_clock.Adjust(step);
+    else if (command == Form1Command::Silence)
         silenceAlarm();
     else
         button(Form1CommandButton(command))->PerformClick();
@@ -383,6 +447,7 @@ void Form1::setTimeClicked()
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
         SetTopmost(this);
+        Q_EMIT presetTaken(PresetSeconds);
     });
 }
 
@@ -409,11 +474,34 @@ void Form1::takeRequest(const TimerRequest &request)
 
 void Form1::applyRequest(const TimerRequest &request)
 {
+    // A later start's duration would end a locked count: it is taken at its second one.
+    if (!allowed(SlipGuard::Action::Request))
+        return;
     if (AlarmOn)
         SetAlarm(false);
     m_clock.TakeDuration(*request.seconds);
     if (request.start)
         m_clock.Start();
+    Q_EMIT presetTaken(*request.seconds);
+}
+
+void Form1::applyCues(const TimerRequest &request)
+{
+    if (!request.settings.isEmpty()) {
+        CueSettings settings = cueSettings();
+        // The handed-over texts were checked where they were read; each is taken as it is.
+        for (const auto &[key, text] : request.settings)
+            settings.read(key, text);
+        setCueSettings(settings);
+    }
+    if (request.message)
+        setMessage(*request.message);
+}
+
+void Form1::setMessage(const QString &text)
+{
+    m_message = MessageText(text);
+    DrawTime();
 }
 
 void Form1::bringToFront()

@@ -12,8 +12,11 @@
 #include <cuesettings.h>
 #include <cuestate.h>
 #include <displayawakerule.h>
+#include <slipguard.h>
 
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -78,12 +81,19 @@ public:
     void bringToFront();
     // Where requests go, and whether the set-time dialog is open.
     const RequestHandler &requests() const { return m_requests; }
+    // The line shown under the time, as MessageText makes it; empty for none.
+    void setMessage(const QString &text);
+    const QString &message() const { return m_message; }
+    // The lock of a running count (CueSettings::lock), with the action that waits now.
+    const SlipGuard &guard() const { return m_guard; }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
     void unloaded();
     // The right-click menu changed the setting key; cueSettings() holds the new value.
     void cueSettingChosen(const QString &key);
+    // A preset was set by a request or by the set-time dialog's close (PresetSeconds then).
+    void presetTaken(qint32 seconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,6 +127,13 @@ private:
     // picture is drawn here where the ground changes, as no clock drawing follows.
     void showCues(bool draw);
     void applyRequest(const TimerRequest &request);
+    void applyCues(const TimerRequest &request);
+    // Whether the lock lets the action be done now; a held one is noted for its second press,
+    // which a hint in the message's place asks for while it may come.
+    bool allowed(SlipGuard::Action action);
+    // The clock line at now: the time of day, and the time the count will end while it has
+    // time left.
+    QString clockLine(QTime now) const;
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -130,4 +147,9 @@ private:
     CuePresenter m_cuePresenter;
     // Requests and the set-time dialog's open state.
     RequestHandler m_requests;
+    SlipGuard m_guard;
+    QElapsedTimer m_steady;
+    QString m_message;
+    QString m_lockHint;
+    QTimer *m_lockHintTimer = nullptr;
 };

@@ -104,10 +104,12 @@ bool displayOpens()
     return false;
 }
 
-// Hands the request to the window that runs on this display. The status to end with, or
-// nothing where no window listens there.
-std::optional<int> handedOver(const QString &channelPath, const TimerRequest &request)
+// Hands the request, with the cue options given, to the window that runs on this display. The
+// status to end with, or nothing where no window listens there.
+std::optional<int> handedOver(const QString &channelPath, const CommandLine &line)
 {
+    TimerRequest request = line.request;
+    request.settings = line.cues.texts();
     switch (InstanceChannel::send(channelPath, EncodeInstanceMessage(request))) {
     case InstanceChannel::SendResult::Delivered:
         return EXIT_SUCCESS;
@@ -146,7 +148,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             break;
         case InstanceChannel::ListenResult::Taken:
             // Another start got there first.
-            if (const std::optional<int> status = handedOver(channelPath, request))
+            if (const std::optional<int> status = handedOver(channelPath, line))
                 return *status;
             break;
         case InstanceChannel::ListenResult::Failed:
@@ -170,6 +172,16 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     form.setCueSettings(settings);
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
+    });
+    // Remembered, the last preset is the one the window opens with, unless a duration is given.
+    if (settings.remember && !request.seconds)
+        form.clock().TakeDuration(settings.lastPresetSeconds);
+    QObject::connect(&form, &Form1::presetTaken, &form, [&](qint32 seconds) {
+        CueSettings saved = form.cueSettings();
+        if (!saved.remember)
+            return;
+        saved.lastPresetSeconds = seconds;
+        SaveCueSettings(settingsPath, saved, {QString::fromUtf16(LastPresetKey)});
     });
     QObject::connect(&form, &Form1::unloaded, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -200,12 +212,14 @@ int main(int argc, char *argv[])
     const CommandLine line = ParseCommandLine(argumentList(argc, argv));
     if (line.action != CommandLine::Action::Run)
         return printed(line);
+    if (!line.notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(line.notice));
     if (!displayOpens())
         return EXIT_FAILURE;
     // One window per user and display, unless another is asked for.
     const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())
-        if (const std::optional<int> status = handedOver(channelPath, line.request))
+        if (const std::optional<int> status = handedOver(channelPath, line))
             return *status;
     return runWindow(argv, line, channelPath);
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 namespace {
 
@@ -12,11 +13,23 @@ constexpr int Margin = 4;
 
 } // namespace
 
-void PausedCaption::layOut(const QFont &font, int width, int top)
+QString PausedCaption::pausedText()
+{
+    return QString::fromUtf16(PausedText);
+}
+
+void PausedCaption::layOut(const QFont &font, int width, int top, const QString &text)
 {
     m_path = QPainterPath();
-    m_path.addText(0, 0, font, QString::fromUtf16(PausedText));
-    const QRectF bounds = m_path.boundingRect();
+    m_path.addText(0, 0, font, text);
+    QRectF bounds = m_path.boundingRect();
+    // A pixel short, as the area is rounded up.
+    const qreal room = width - 2 * Margin - 1;
+    if (bounds.width() > room && room > 0) {
+        const qreal factor = room / bounds.width();
+        m_path = QTransform::fromScale(factor, factor).map(m_path);
+        bounds = m_path.boundingRect();
+    }
     const QSize size(qCeil(bounds.width()) + 2 * Margin, qCeil(bounds.height()) + 2 * Margin);
     m_area = QRect(QPoint((width - size.width()) / 2, top), size);
     m_path.translate(m_area.left() + Margin - bounds.left(), m_area.top() + Margin - bounds.top());

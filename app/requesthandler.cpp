@@ -14,6 +14,8 @@ RequestHandler::~RequestHandler()
 
 void RequestHandler::take(const TimerRequest &request)
 {
+    if (request.hasCues() && m_applyCues)
+        m_applyCues(request);
     if (!request.seconds)
         return;
     if (m_dialog) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Where every request to the count goes, from the command line, a later start or any other
 // source. A request is handed on at once, unless the set-time dialog is open: that closes as by
@@ -24,8 +25,11 @@ public:
     // A dialog still here goes with the handler, before what it was given goes.
     ~RequestHandler() override;
 
-    // Without a duration nothing changes.
+    // Its message and settings go to the cue apply at once, the dialog open or not; its
+    // duration as above. Without a duration the count does not change.
     void take(const TimerRequest &request);
+    // Where a request's message and settings go; none by default.
+    void setCueApply(Apply applyCues) { m_applyCues = std::move(applyCues); }
 
     // Shows dialog and owns it from now on. Once it has finished, afterClose runs, then a request
     // that came meanwhile is handed on, then the dialog goes. Called only while none is open.
@@ -39,6 +43,7 @@ private:
     void dialogFinished();
 
     Apply m_apply;
+    Apply m_applyCues;
     QPointer<QDialog> m_dialog;
     std::function<void()> m_afterClose;
     std::optional<TimerRequest> m_pending;

@@ -7,6 +7,8 @@
 #include <programlog.h>
 #include <textpath.h>
 
+#include <QPainter>
+
 #include <utility>
 
 using gdi::HDC;
@@ -23,6 +25,10 @@ constexpr qint32 TimeOutlineWidth = 2;
 // The paused caption: a third of the time's size, a fifth of the time's height below it.
 constexpr qreal PausedSizeRatio = 1.0 / 3.0;
 constexpr qreal PausedGapRatio = 0.2;
+// The progress bar: this many pixels high at scale 1, never fewer than the least.
+constexpr qreal ProgressBarHeight = 8.0;
+constexpr int LeastProgressBarHeight = 2;
+constexpr QRgb ProgressColour = 0xFFFFFFFF;
 
 // A family to draw a text in, and what the font configuration knows of it.
 TimePainter::TextFamily chosenFamily(const QString &name)
@@ -97,20 +103,82 @@ void TimePainter::layOutCaption(const QRectF &label, int width, double scale)
     pausedFont.setBold(true);
     m_pausedCaption.layOut(pausedFont, width,
                            qRound(label.bottom() + label.height() * PausedGapRatio));
+    m_captionFont = pausedFont;
+    m_captionWidth = width;
+    m_messageTop = m_pausedCaption.area().bottom() + 1;
+    layOutMessage();
+}
+
+void TimePainter::setMessage(const QString &text)
+{
+    if (text == m_message)
+        return;
+    m_message = text;
+    layOutMessage();
+}
+
+void TimePainter::layOutMessage()
+{
+    if (!m_message.isEmpty() && m_captionWidth > 0)
+        m_messageLine.layOut(m_captionFont, m_captionWidth, m_messageTop, m_message);
+    // The clock line takes the slot under the message's, a caption's height lower.
+    if (!m_clockText.isEmpty() && m_captionWidth > 0)
+        m_clockLine.layOut(m_captionFont, m_captionWidth,
+                           m_messageTop + m_pausedCaption.area().height(), m_clockText);
+}
+
+void TimePainter::setClockLine(const QString &text)
+{
+    if (text == m_clockText)
+        return;
+    m_clockText = text;
+    layOutMessage();
+}
+
+QRect TimePainter::progressStrip(double scale) const
+{
+    if (!m_progress)
+        return {};
+    const int height = qMax(LeastProgressBarHeight, qRound(ProgressBarHeight * scale));
+    const QSize size = m_picture.size();
+    return QRect(0, size.height() - height, size.width(), height);
+}
+
+QRect TimePainter::progressBar(const QRect &strip) const
+{
+    if (strip.isEmpty())
+        return {};
+    const double share = qBound(0.0, *m_progress, 1.0);
+    return QRect(strip.topLeft(), QSize(qRound(strip.width() * share), strip.height()));
 }
 
 QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale, bool captionShown)
 {
+    const QRect barStrip = progressStrip(scale);
+    const QRect bar = progressBar(barStrip);
+    const auto drawBar = [&bar](QImage &image) {
+        if (!bar.isEmpty())
+            QPainter(&image).fillRect(bar, QColor::fromRgba(ProgressColour));
+    };
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
     const std::optional<QRect> box = DrawTimeBox(label, scale);
-    const QRect caption = captionShown ? m_pausedCaption.area() : QRect();
+    const QRect paused = captionShown ? m_pausedCaption.area() : QRect();
+    const QRect caption = paused.united(messageArea()).united(clockArea());
+    const auto drawCaptions = [this, &paused](QImage &image) {
+        if (!paused.isEmpty())
+            m_pausedCaption.draw(image);
+        if (!m_message.isEmpty())
+            m_messageLine.draw(image);
+        if (!m_clockText.isEmpty())
+            m_clockLine.draw(image);
+    };
     if (!box) {
-        const HDC hdc = m_picture.beginRedraw(caption);
-        if (!caption.isEmpty())
-            m_pausedCaption.draw(*hdc);
+        const HDC hdc = m_picture.beginRedraw(caption.united(barStrip));
+        drawCaptions(*hdc);
+        drawBar(*hdc);
         m_drawn.reset();
-        m_drawnCaption = caption;
+        m_drawnCaption = paused;
         return m_picture.endRedraw();
     }
     const TextFamily &family = textFamilyOf(text);
@@ -118,24 +186,32 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{text, *box, outlinesOf(text), caption};
+    DrawnText drawn{text, *box, outlinesOf(text), caption, m_message, m_clockText, bar, barStrip};
 
     // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption && m_picture.canRedrawPart())
+    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption
+        && m_drawn->message == m_message && m_drawn->clockText == m_clockText
+        && m_drawn->barStrip == barStrip && m_picture.canRedrawPart())
         plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
                                  outlinesOf);
-    if (plan && plan->clear.intersects(caption))
+    if (plan && (plan->clear.intersects(caption) || plan->clear.intersects(barStrip)))
         plan.reset();
-    const HDC hdc = plan ? m_picture.beginPartialRedraw(plan->clear)
-                         : m_picture.beginRedraw(drawn.outlines.pixels().united(caption));
+    // A bar that changed is cleared and drawn again with the time's part: a few rows.
+    const bool barChanged = plan && m_drawn->bar != bar;
+    const HDC hdc = plan ? m_picture.beginPartialRedraw(barChanged ? plan->clear.united(barStrip)
+                                                                   : plan->clear)
+                         : m_picture.beginRedraw(
+                                 drawn.outlines.pixels().united(caption).united(barStrip));
     DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
                        box->x(), box->y(), box->width(), box->height(), TimeFillColour,
                        TimeOutlineColour, TimeOutlineWidth, false);
-    if (!plan && !caption.isEmpty())
-        m_pausedCaption.draw(*hdc);
+    if (!plan)
+        drawCaptions(*hdc);
+    if (!plan || barChanged)
+        drawBar(*hdc);
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
-    m_drawnCaption = caption;
+    m_drawnCaption = paused;
     return changed;
 }

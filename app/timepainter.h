@@ -50,6 +50,22 @@ public:
     const PausedCaption &pausedCaption() const { return m_pausedCaption; }
     QRect drawnPausedCaption() const { return m_drawnCaption; }
 
+    // The message line under the time (and under the paused caption's place); empty for none.
+    // It is laid out at once, and drawn by the next draw.
+    void setMessage(const QString &text);
+    const PausedCaption &messageLine() const { return m_messageLine; }
+    const QString &message() const { return m_message; }
+
+    // The small line of the time of day, under the message's place; empty for none.
+    void setClockLine(const QString &text);
+    const PausedCaption &clockLine() const { return m_clockLine; }
+    const QString &clockText() const { return m_clockText; }
+
+    // The bar along the bottom edge: the share (0 to 1) of its width drawn, or none.
+    void setProgress(std::optional<double> share) { m_progress = share; }
+    // The rows the bar takes, across the picture; empty without a bar.
+    QRect progressStrip(double scale) const;
+
     // Clears the picture and draws text as the label at label shows it, the time at scale, and
     // the paused caption where shown; only what changed is cleared and drawn. Returns the area
     // to put on the screen.
@@ -68,10 +84,28 @@ private:
         QString text;
         QRect box;
         TextOutlines outlines;
-        // The paused caption drawn with it; empty when none.
+        // The paused caption and the message drawn with it; empty when none.
         QRect caption;
+        QString message;
+        QString clockText;
+        // The bar drawn, and its strip; empty when none.
+        QRect bar;
+        QRect barStrip;
     };
+    QRect progressBar(const QRect &strip) const;
+    void layOutMessage();
+    QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
+    QRect clockArea() const { return m_clockText.isEmpty() ? QRect() : m_clockLine.area(); }
     std::optional<DrawnText> m_drawn;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
+    QString m_message;
+    PausedCaption m_messageLine;
+    std::optional<double> m_progress;
+    QString m_clockText;
+    PausedCaption m_clockLine;
+    // The caption's layout, which the message line follows.
+    QFont m_captionFont;
+    int m_captionWidth = 0;
+    int m_messageTop = 0;
 };

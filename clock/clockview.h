@@ -14,6 +14,10 @@ enum class CountEvent {
     // The time left went down.
     Ticked,
     TimeUp,
+    // The time left was changed by a step added or taken (it may have gone up).
+    Adjusted,
+    // The count went on past zero: a second more over time.
+    Overtime,
 };
 
 // What the countdown asks of the window that shows it, in the order it asks.

@@ -1,7 +1,10 @@
 #include "countdownclock.h"
 
 #include "clockview.h"
+#include "durationtext.h"
 #include "globals.h"
+
+#include <limits>
 
 namespace {
 
@@ -16,6 +19,11 @@ QString FormatTime(qint32 seconds)
 {
     return twoDigits(seconds / 3600) + u':' + twoDigits((seconds / 60) % 60) + u':'
            + twoDigits(seconds % 60);
+}
+
+QString FormatOvertime(qint32 seconds)
+{
+    return OvertimeSign + FormatTime(seconds);
 }
 
 CountdownClock::CountdownClock(ClockView &view)
@@ -35,6 +43,7 @@ void CountdownClock::showIcon(const char16_t *icon)
 
 void CountdownClock::pause()
 {
+    m_countingUp = false;
     m_timerEnabled = false;
     m_view.SetTimerEnabled(false);
     showIcon(PlayIcon);
@@ -42,6 +51,18 @@ void CountdownClock::pause()
 
 void CountdownClock::ToggleStartPause()
 {
+    if (m_countingUp) {
+        // The start button shows play while the time over counts: it begins the preset again,
+        // with a fresh interval.
+        m_countingUp = false;
+        m_view.SetTimerEnabled(false);
+        m_view.SetTimerEnabled(true);
+        m_remainingSeconds = PresetSeconds;
+        m_view.CountChanged(CountEvent::Restarted, m_remainingSeconds);
+        showIcon(PauseIcon);
+        m_view.CountChanged(CountEvent::Started, m_remainingSeconds);
+        return;
+    }
     m_timerEnabled = !m_timerEnabled;
     m_view.SetTimerEnabled(m_timerEnabled);
     if (m_timerEnabled) {
@@ -71,19 +92,68 @@ void CountdownClock::ResetCount()
 
 void CountdownClock::Tick(qint64 count)
 {
+    if (m_countingUp) {
+        countUp(count);
+        m_view.DrawTime();
+        return;
+    }
     // In 64 bits: a count may exceed what is left by more than a qint32 holds.
-    m_remainingSeconds = static_cast<qint32>(qMax<qint64>(m_remainingSeconds - count, 0));
+    const qint64 left = m_remainingSeconds - count;
+    m_remainingSeconds = static_cast<qint32>(qMax<qint64>(left, 0));
     m_timeText = FormatTime(m_remainingSeconds);
     m_view.ShowTimeText(m_timeText);
     m_view.CountChanged(CountEvent::Ticked, m_remainingSeconds);
     if (m_remainingSeconds <= 0) {
-        pause();
+        if (m_overtime) {
+            // The timer goes on; the start button shows play, as at any time-up.
+            m_countingUp = true;
+            m_overtimeSeconds = 0;
+            showIcon(PlayIcon);
+        } else {
+            pause();
+        }
         m_timeText = QString::fromUtf16(TimeUpText);
         m_view.ShowTimeText(m_timeText);
         m_view.CountChanged(CountEvent::TimeUp, 0);
         m_view.SetAlarm(true);
+        // Ticks owed past zero are time over, counted at once.
+        if (m_countingUp && left < 0)
+            countUp(-left);
     }
     m_view.DrawTime();
+}
+
+void CountdownClock::countUp(qint64 ticks)
+{
+    m_overtimeSeconds = static_cast<qint32>(
+            qMin<qint64>(m_overtimeSeconds + ticks, std::numeric_limits<qint32>::max()));
+    m_timeText = FormatOvertime(m_overtimeSeconds);
+    m_view.ShowTimeText(m_timeText);
+    m_view.CountChanged(CountEvent::Overtime, 0);
+}
+
+void CountdownClock::SetOvertime(bool on)
+{
+    m_overtime = on;
+    if (!on && m_countingUp)
+        pause();
+}
+
+bool CountdownClock::Adjust(qint32 seconds)
+{
+    if (m_countingUp || isTimeUp())
+        return false;
+    const qint64 wanted = qint64(m_remainingSeconds) + seconds;
+    const qint64 ceiling = qMax(m_remainingSeconds, MaxDurationSeconds);
+    const auto adjusted = static_cast<qint32>(qBound<qint64>(0, wanted, ceiling));
+    if (adjusted == m_remainingSeconds)
+        return false;
+    m_remainingSeconds = adjusted;
+    m_timeText = FormatTime(m_remainingSeconds);
+    m_view.ShowTimeText(m_timeText);
+    m_view.CountChanged(CountEvent::Adjusted, m_remainingSeconds);
+    m_view.DrawTime();
+    return true;
 }
 
 CountdownClock::SetTimeTexts CountdownClock::OpenSetTime()

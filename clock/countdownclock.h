@@ -9,9 +9,13 @@ inline constexpr char16_t TimeUpText[] = u"时间到！";
 inline constexpr char16_t PlayIcon[] = u"line,12,10,12,26,2|line,12,10,26,18,2|line,12,26,26,18,2";
 inline constexpr char16_t PauseIcon[] = u"line,14,10,14,26,2|line,22,10,22,26,2";
 inline constexpr int TickPeriodMs = 1000;
+// What the time over the end begins with: "+00:00:01".
+inline constexpr char16_t OvertimeSign = u'+';
 
 // hh:mm:ss, each part with at least two digits; the hours keep all of theirs. n >= 0.
 QString FormatTime(qint32 seconds);
+// The time over the end: "+" and FormatTime. n >= 0.
+QString FormatOvertime(qint32 seconds);
 
 // The countdown without any window: what is left, whether the timer runs, the time text and
 // the start/pause icon. Everything to be shown goes out through the view, in a fixed order.
@@ -43,19 +47,38 @@ public:
     // Starts a stopped count as the start button does; a running one goes on.
     void Start();
 
+    // With overtime on, time-up does not stop the timer: the alarm and the time-up text come as
+    // without it, and each later tick counts the time over the end ("+00:00:01"), until a
+    // reset, a start (which begins the preset again, as after time-up) or a new duration. Off,
+    // a count-up under way stops where it is.
+    void SetOvertime(bool on);
+    bool Overtime() const { return m_overtime; }
+    // The time left changed by seconds, running or not, never below zero nor above
+    // MaxDurationSeconds (a longer time left is not cut); a running count at zero ends at its
+    // next tick. Nothing changes once the count is over (time-up shown or counting up). False
+    // where nothing changed.
+    bool Adjust(qint32 seconds);
+
     qint32 RemainingSeconds() const { return m_remainingSeconds; }
     bool TimerEnabled() const { return m_timerEnabled; }
     const QString &TimeText() const { return m_timeText; }
     const QString &StartPauseIcon() const { return m_startPauseIcon; }
     bool isTimeUp() const;
+    // The timer runs on past zero.
+    bool CountingUp() const { return m_countingUp; }
+    qint32 OvertimeSeconds() const { return m_overtimeSeconds; }
 
 private:
     void pause();
     void showIcon(const char16_t *icon);
+    void countUp(qint64 ticks);
 
     ClockView &m_view;
     qint32 m_remainingSeconds = 0;
     bool m_timerEnabled = false;
+    bool m_overtime = false;
+    bool m_countingUp = false;
+    qint32 m_overtimeSeconds = 0;
     QString m_timeText = QStringLiteral("00:00:00");
     QString m_startPauseIcon = QString::fromUtf16(PlayIcon);
 };

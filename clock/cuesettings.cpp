@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,10 @@ QStringList CueSettings::keys()
 {
     return {QString::fromUtf16(RepeatKey),    QString::fromUtf16(FlashKey),
             QString::fromUtf16(SoundKey),     QString::fromUtf16(WarnKey),
-            QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey)};
+            QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
+            QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey),
+            QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey),
+            QString::fromUtf16(ProgressKey),  QString::fromUtf16(ClockKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -97,9 +101,20 @@ bool CueSettings::read(QStringView key, const QString &text)
         soundPath = text;
         return true;
     }
+    if (key == QStringView(LastPresetKey)) {
+        const std::optional<qint32> seconds = ReadDuration(text);
+        if (seconds)
+            lastPresetSeconds = *seconds;
+        return seconds.has_value();
+    }
     bool *target = key == QStringView(FlashKey)        ? &flash
                    : key == QStringView(WarnSoundKey)  ? &warnSound
                    : key == QStringView(ShowPausedKey) ? &showPaused
+                   : key == QStringView(OvertimeKey)   ? &overtime
+                   : key == QStringView(LockKey)       ? &lock
+                   : key == QStringView(RememberKey)   ? &remember
+                   : key == QStringView(ProgressKey)   ? &progress
+                   : key == QStringView(ClockKey)      ? &clock
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -125,6 +140,18 @@ QString CueSettings::text(QStringView key) const
         return switchText(warnSound);
     if (key == QStringView(ShowPausedKey))
         return switchText(showPaused);
+    if (key == QStringView(OvertimeKey))
+        return switchText(overtime);
+    if (key == QStringView(LockKey))
+        return switchText(lock);
+    if (key == QStringView(RememberKey))
+        return switchText(remember);
+    if (key == QStringView(LastPresetKey))
+        return DurationUnitsText(lastPresetSeconds);
+    if (key == QStringView(ProgressKey))
+        return switchText(progress);
+    if (key == QStringView(ClockKey))
+        return switchText(clock);
     return {};
 }
 
@@ -136,4 +163,26 @@ void CueSettings::apply(const CueOverrides &overrides)
     warnSound = overrides.warnSound.value_or(warnSound);
     soundPath = overrides.soundPath.value_or(soundPath);
     showPaused = overrides.showPaused.value_or(showPaused);
+    overtime = overrides.overtime.value_or(overtime);
+    lock = overrides.lock.value_or(lock);
+    progress = overrides.progress.value_or(progress);
+    clock = overrides.clock.value_or(clock);
+}
+
+QList<std::pair<QString, QString>> CueOverrides::texts() const
+{
+    CueSettings settings;
+    settings.apply(*this);
+    const bool given[] = {repeatMinutes.has_value(), flash.has_value(), soundPath.has_value(),
+                          warnSeconds.has_value(), warnSound.has_value(), showPaused.has_value(),
+                          overtime.has_value(), lock.has_value(),
+                          // Neither is given on a command line.
+                          false, false, progress.has_value(), clock.has_value()};
+    const QStringList keys = CueSettings::keys();
+    Q_ASSERT(keys.size() == static_cast<qsizetype>(std::size(given)));
+    QList<std::pair<QString, QString>> result;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (given[i])
+            result.append({keys[i], settings.text(keys[i])});
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 // The longest time the alarm may repeat for, in minutes: a day.
 inline constexpr qint32 MaxRepeatMinutes = 24 * 60;
@@ -18,6 +19,12 @@ inline constexpr char16_t SoundKey[] = u"alarm/sound";
 inline constexpr char16_t WarnKey[] = u"cues/warn";
 inline constexpr char16_t WarnSoundKey[] = u"cues/warn-sound";
 inline constexpr char16_t ShowPausedKey[] = u"cues/show-paused";
+inline constexpr char16_t OvertimeKey[] = u"cues/overtime";
+inline constexpr char16_t LockKey[] = u"timer/lock";
+inline constexpr char16_t RememberKey[] = u"timer/remember";
+inline constexpr char16_t ProgressKey[] = u"cues/progress";
+inline constexpr char16_t ClockKey[] = u"cues/clock";
+inline constexpr char16_t LastPresetKey[] = u"timer/preset";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
 struct CueOverrides
@@ -28,6 +35,14 @@ struct CueOverrides
     std::optional<bool> warnSound;
     std::optional<QString> soundPath;
     std::optional<bool> showPaused;
+    std::optional<bool> overtime;
+    std::optional<bool> lock;
+    std::optional<bool> progress;
+    std::optional<bool> clock;
+
+    // The settings given, each as key and the text CueSettings::read reads, in the order of
+    // CueSettings::keys().
+    QList<std::pair<QString, QString>> texts() const;
 };
 
 // The user's choices of cues around the end of a count. The defaults are the program without
@@ -43,6 +58,18 @@ struct CueSettings
     // A WAV file played instead of the program's Sound.wav; empty for that one.
     QString soundPath;
     bool showPaused = false;
+    // Count on over the end ("+00:00:01") instead of stopping at time-up.
+    bool overtime = false;
+    // A running count is reset, closed or given a new duration only at a second press.
+    bool lock = false;
+    // The window opens with the last preset set by OK, the command line or a request, which is
+    // kept in lastPresetSeconds (0 to MaxDurationSeconds, as a duration text).
+    bool remember = false;
+    qint32 lastPresetSeconds = 0;
+    // A thin bar along the bottom edge: the share of the preset left.
+    bool progress = false;
+    // A small line with the time of day and the time the count will end ("14:05 → 15:30").
+    bool clock = false;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or

@@ -29,6 +29,7 @@ bool CueState::onCount(CountEvent event, qint32 remaining)
         m_level = 0;
         m_flashing = false;
         m_paused = false;
+        m_overtime = false;
         return false;
     case CountEvent::Started:
         m_paused = false;
@@ -41,6 +42,19 @@ bool CueState::onCount(CountEvent event, qint32 remaining)
         m_flashing = m_flash;
         m_flashRed = true;
         return false;
+    case CountEvent::Overtime:
+        m_overtime = true;
+        return false;
+    case CountEvent::Adjusted:
+        if (remaining > before) {
+            // The thresholds at or above the time left stay passed, the rest are to come again.
+            const auto stillPassed
+                    = std::count_if(m_warnings.begin(), m_warnings.end(),
+                                    [remaining](qint32 w) { return remaining <= w; });
+            m_level = qMin<qsizetype>(m_level, stillPassed);
+            return false;
+        }
+        break;
     case CountEvent::Ticked:
         break;
     }
@@ -65,6 +79,8 @@ CueGround CueState::ground() const
 {
     if (m_flashing)
         return m_flashRed ? CueGround::Red : CueGround::Sky;
+    if (m_overtime)
+        return CueGround::Red;
     if (m_level == 0)
         return CueGround::Sky;
     return m_level == 1 ? CueGround::Amber : CueGround::Red;

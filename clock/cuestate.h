@@ -11,8 +11,10 @@ enum class CueGround { Sky, Amber, Red };
 // Which cues the window shows at a moment of the count, driven by the clock's events: the
 // ground after a warning threshold (the first one passed amber, any later one red), the flash
 // after time-up (red and sky by turns, one step a second, until silenced), and whether a paused
-// count says so. A threshold is passed when a tick takes the time left from above it to it or
-// below; one a count starts at or below is not passed. A restart returns the sky.
+// count says so. A threshold is passed when a tick or a step taken takes the time left from
+// above it to it or below; one a count starts at or below is not passed, and one a step added
+// takes the time left back above is passed no more (its ground goes). Time over the end is red
+// (unless flashing). A restart returns the sky.
 class CueState
 {
 public:
@@ -44,4 +46,5 @@ private:
     bool m_flashing = false;
     bool m_flashRed = false;
     bool m_paused = false;
+    bool m_overtime = false;
 };

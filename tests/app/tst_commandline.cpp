@@ -4,12 +4,18 @@
 #include <durationtext.h>
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString UnreadablePrefix = u"tidewell: cannot read the duration "_s;
+
+QString no()
+{
+    return u"-"_s;
+}
 
 } // namespace
 
@@ -27,6 +33,8 @@ private Q_SLOTS:
     void messageRoundTrip();
     void foreignMessage_data();
     void foreignMessage();
+    void untilAndMessage_data();
+    void untilAndMessage();
 };
 
 void TestCommandLine::parse_data()
@@ -124,8 +132,10 @@ void TestCommandLine::help()
 {
     const CommandLine line = ParseCommandLine({u"tidewell"_s, u"--help"_s});
     QCOMPARE(line.action, CommandLine::Action::Print);
-    for (const QString &part : {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s,
-                                u"1h30m"_s, u"45:00 (mm:ss)"_s, u"23:59:59"_s})
+    for (const QString &part :
+         {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s, u"1h30m"_s,
+          u"45:00 (mm:ss)"_s, u"23:59:59"_s, u"--until"_s, u"--message"_s, u"--overtime"_s,
+          u"--lock"_s, u"HH:MM:SS"_s, u"--progress"_s, u"--clock"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
 }
@@ -135,15 +145,37 @@ void TestCommandLine::messageRoundTrip_data()
     QTest::addColumn<qint32>("seconds");
     QTest::addColumn<bool>("start");
     QTest::addColumn<QByteArray>("message");
+    // The message, "-" for none; the settings as key=text.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("settings");
 
-    QTest::newRow("window only") << -1 << false << QByteArray("tidewell-request 1\n");
+    const QString no = u"-"_s;
+    QTest::newRow("window only") << -1 << false << QByteArray("tidewell-request 1\n") << no
+                                 << QStringList();
     QTest::newRow("a duration") << 1500 << false
-                                << QByteArray("tidewell-request 1\nduration 1500\n");
+                                << QByteArray("tidewell-request 1\nduration 1500\n") << no
+                                << QStringList();
     QTest::newRow("started") << 120 << true
-                             << QByteArray("tidewell-request 1\nduration 120\nstart\n");
-    QTest::newRow("zero") << 0 << false << QByteArray("tidewell-request 1\nduration 0\n");
+                             << QByteArray("tidewell-request 1\nduration 120\nstart\n") << no
+                             << QStringList();
+    QTest::newRow("zero") << 0 << false << QByteArray("tidewell-request 1\nduration 0\n") << no
+                          << QStringList();
     QTest::newRow("longest") << MaxDurationSeconds << true
-                             << QByteArray("tidewell-request 1\nduration 86399\nstart\n");
+                             << QByteArray("tidewell-request 1\nduration 86399\nstart\n") << no
+                             << QStringList();
+    QTest::newRow("a message") << -1 << false
+                               << QByteArray("tidewell-request 1\nmessage %E8%BF%98%205%25%20\n")
+                               << u"还 5% "_s << QStringList();
+    QTest::newRow("an empty message clears")
+            << -1 << false << QByteArray("tidewell-request 1\nmessage \n") << QString()
+            << QStringList();
+    QTest::newRow("settings with a duration")
+            << 60 << true
+            << QByteArray("tidewell-request 1\nduration 60\nstart\nset cues/warn 15m%2C5m\n"
+                          "set alarm/sound %2Fa%20b%0Ac.wav\nset cues/overtime true\n")
+            << no
+            << QStringList{u"cues/warn=15m,5m"_s, u"alarm/sound=/a b\nc.wav"_s,
+                           u"cues/overtime=true"_s};
 }
 
 void TestCommandLine::messageRoundTrip()
@@ -151,7 +183,15 @@ void TestCommandLine::messageRoundTrip()
     QFETCH(qint32, seconds);
     QFETCH(bool, start);
     QFETCH(QByteArray, message);
-    const TimerRequest request{seconds < 0 ? std::nullopt : std::optional(seconds), start};
+    QFETCH(QString, text);
+    QFETCH(QStringList, settings);
+    TimerRequest request;
+    request.seconds = seconds < 0 ? std::nullopt : std::optional(seconds);
+    request.start = start;
+    if (text != u"-")
+        request.message = text;
+    for (const QString &setting : settings)
+        request.settings.append({setting.section(u'=', 0, 0), setting.section(u'=', 1)});
     QCOMPARE(EncodeInstanceMessage(request), message);
     QCOMPARE(DecodeInstanceMessage(message), std::optional(request));
 }
@@ -178,6 +218,19 @@ void TestCommandLine::foreignMessage_data()
     QTest::newRow("an empty line") << QByteArray("tidewell-request 1\n\n");
     QTest::newRow("a zero byte") << QByteArray("tidewell-request 1\nduration 6\0\n", 31);
     QTest::newRow("carriage returns") << QByteArray("tidewell-request 1\r\nduration 60\r\n");
+    QTest::newRow("a message before the duration")
+            << QByteArray("tidewell-request 1\nmessage a\nduration 60\n");
+    QTest::newRow("a message not encoded") << QByteArray("tidewell-request 1\nmessage a b\n");
+    QTest::newRow("a message not UTF-8") << QByteArray("tidewell-request 1\nmessage %FF\n");
+    QTest::newRow("two messages") << QByteArray("tidewell-request 1\nmessage a\nmessage b\n");
+    QTest::newRow("an unknown setting") << QByteArray("tidewell-request 1\nset alarm/volume 3\n");
+    QTest::newRow("a value it cannot take")
+            << QByteArray("tidewell-request 1\nset alarm/repeat 5000\n");
+    QTest::newRow("a setting twice")
+            << QByteArray("tidewell-request 1\nset alarm/flash true\nset alarm/flash false\n");
+    QTest::newRow("a setting without value") << QByteArray("tidewell-request 1\nset alarm/flash\n");
+    QTest::newRow("a setting before the message")
+            << QByteArray("tidewell-request 1\nset alarm/flash true\nmessage a\n");
 }
 
 void TestCommandLine::foreignMessage()
@@ -226,6 +279,8 @@ void TestCommandLine::cueOptions_data()
                                     << u"tidewell: --warn takes durations above zero"_s;
     QTest::newRow("an unreadable warning") << QStringList{u"--warn"_s, u"5 min"_s}
                                            << u"tidewell: --warn takes durations above zero"_s;
+    QTest::newRow("overtime and lock")
+            << QStringList{u"--overtime"_s, u"--lock"_s} << u"cues/overtime=true|timer/lock=true"_s;
     QTest::newRow("repeat without its value")
             << QStringList{u"--repeat"_s} << u"tidewell: Missing value after '--repeat'"_s;
 }
@@ -244,21 +299,71 @@ void TestCommandLine::cueOptions()
     QCOMPARE(line.action, CommandLine::Action::Run);
     // The overrides as the settings they make from the defaults, key by key where they differ
     // or were given.
-    CueSettings settings;
-    settings.apply(line.cues);
-    const CueOverrides &o = line.cues;
-    const bool given[]
-            = {o.repeatMinutes.has_value(), o.flash.has_value(),     o.soundPath.has_value(),
-               o.warnSeconds.has_value(),   o.warnSound.has_value(), o.showPaused.has_value()};
     QStringList read;
-    const QStringList keys = CueSettings::keys();
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        if (given[i])
-            read << keys[i] + u'=' + settings.text(keys[i]);
+    for (const auto &[key, text] : line.cues.texts())
+        read << key + u'=' + text;
     QStringList wanted = expected.isEmpty() ? QStringList() : expected.split(u'|');
     read.sort();
     wanted.sort();
     QCOMPARE(read, wanted);
+}
+
+void TestCommandLine::untilAndMessage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Run: the seconds (started at once with --until, -1 for none), the message ("-" for none)
+    // and the notice; Fail: the text in seconds' place is unused, the failure in notice.
+    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("notice");
+
+    const QString no = u"-"_s;
+    QTest::newRow("until later today")
+            << QStringList{u"--until"_s, u"15:30"_s} << 5100 << no << QString();
+    QTest::newRow("until, with seconds")
+            << QStringList{u"--until=15:30:30"_s} << 5130 << no << QString();
+    QTest::newRow("until a passed time is tomorrow's, said")
+            << QStringList{u"--until"_s, u"9:00"_s} << 68100 << no
+            << u"tidewell: 9:00 has passed today; counting to tomorrow's, 2026-12-20 09:00:00"_s;
+    QTest::newRow("until, unreadable")
+            << QStringList{u"--until"_s, u"3pm"_s} << -1 << no
+            << u"tidewell: --until takes a time of day as HH:MM or HH:MM:SS, such as 15:30, not "
+               u"\"3pm\""_s;
+    QTest::newRow("until and a duration")
+            << QStringList{u"25m"_s, u"--until"_s, u"15:30"_s} << -1 << no
+            << u"tidewell: give a duration or --until, not both"_s;
+    QTest::newRow("until now is a day away, too long")
+            << QStringList{u"--until"_s, u"14:05"_s} << -1 << no
+            << u"tidewell: cannot count to 14:05: it is more than 23:59:59 from now"_s;
+    QTest::newRow("a message") << QStringList{u"--message"_s, u"还剩\t五分钟"_s} << -1
+                               << u"还剩五分钟"_s << QString();
+    QTest::newRow("a message like a signed number")
+            << QStringList{u"--message"_s, u"-5 minutes"_s} << -1 << u"-5 minutes"_s << QString();
+    QTest::newRow("an empty message clears")
+            << QStringList{u"--message"_s, QString()} << -1 << QString() << QString();
+    QTest::newRow("a message with a duration")
+            << QStringList{u"10m"_s, u"--message=Q&A"_s} << 600 << u"Q&A"_s << QString();
+}
+
+void TestCommandLine::untilAndMessage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(qint32, seconds);
+    QFETCH(QString, message);
+    QFETCH(QString, notice);
+
+    const QDateTime now(QDate(2026, 12, 19), QTime(14, 5), QTimeZone("Europe/Berlin"));
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments, now);
+    if (notice.startsWith(u"tidewell: ") && !notice.contains(u"tomorrow")) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QCOMPARE(line.text, notice);
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.request.seconds.value_or(-1), seconds);
+    QCOMPARE(line.request.start, arguments.join(u' ').contains(u"--until"));
+    QCOMPARE(line.request.message.value_or(no()), message);
+    QCOMPARE(line.notice, notice);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -10,6 +10,7 @@
 #include <gdiplus2.h>
 #include <globals.h>
 #include <outlinedstring.h>
+#include <picturebox.h>
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 #include <wavesound.h>
@@ -20,9 +21,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 
 #include <memory>
 
@@ -66,6 +70,10 @@ QImage fullRedraw(const Form1 &form)
                            box->width(), box->height(), White, Black, 2, false);
     if (form.cues().pausedShown())
         form.painter().pausedCaption().draw(reference);
+    if (!form.painter().message().isEmpty())
+        form.painter().messageLine().draw(reference);
+    if (!form.painter().clockText().isEmpty())
+        form.painter().clockLine().draw(reference);
     return reference;
 }
 
@@ -229,6 +237,9 @@ private Q_SLOTS:
         const QMetaObject::Connection timing
                 = connect(&Alarm::current(), &Alarm::soundEnded, this,
                           [&ends, &since] { ends.append(since.elapsed()); });
+        // Gone with this frame, also where a check below returns early: a later end would
+        // write to the list of a frame that is gone.
+        const auto disconnectTiming = qScopeGuard([&timing] { disconnect(timing); });
         since.start();
         SetAlarm(true);
         // Past the limit and quiet; then a few pauses more, in which no play may begin.
@@ -467,6 +478,204 @@ private Q_SLOTS:
         menu->close();
         form.setCueSettings(CueSettings());
         QVERIFY(!AlarmRepeats());
+    }
+
+    // Thresholds typed in the menu are read as --warn reads them; one that cannot be read
+    // changes nothing and leaves the menu open.
+    void typedWarnings()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *menu = openMenuAt(form, QPoint(300, 700));
+        QVERIFY(menu != nullptr);
+        auto *edit = menu->findChild<QLineEdit *>(u"warn typed"_s);
+        QVERIFY(edit != nullptr);
+        QSignalSpy chosen(&form, &Form1::cueSettingChosen);
+        edit->setText(u"15m,soon"_s);
+        Q_EMIT edit->returnPressed();
+        QCOMPARE(chosen.count(), 0);
+        QVERIFY(form.cueSettings().warnSeconds.isEmpty());
+        edit->setText(u"5m, 15m"_s);
+        Q_EMIT edit->returnPressed();
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(form.cueSettings().warnSeconds, (QList<qint32>{900, 300}));
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    // Over the end: time-up as without it, then the time over on the red ground, drawn as the
+    // time is; a start begins the preset again on the sky.
+    void overtime()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.overtime = true;
+        form.setCueSettings(settings);
+        form.clock().TakeDuration(2);
+        form.clock().Start();
+        tick(form, 2);
+        QCOMPARE(form.Label1().caption(), QString::fromUtf16(TimeUpText));
+        QVERIFY(showsGround(form, SkyGround));
+        QVERIFY(form.Timer1()->isEnabled());
+        tick(form);
+        QCOMPARE(form.Label1().caption(), u"+00:00:01"_s);
+        QVERIFY(showsGround(form, RedGround));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        tick(form, 134);
+        QCOMPARE(form.Label1().caption(), u"+00:02:15"_s);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QTest::mousePress(form.button(3)->picButton(), Qt::LeftButton);
+        QVERIFY(showsGround(form, SkyGround));
+        tick(form);
+        QCOMPARE(form.Label1().caption(), u"00:00:01"_s);
+    }
+
+    // Locked, a running count survives one double-click, one reset press and one close press;
+    // the second within the window does it. Unlocked, one does it, as always.
+    void lock_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked") << true;
+        QTest::newRow("unlocked") << false;
+    }
+    void lock()
+    {
+        QFETCH(bool, locked);
+        Form1 form;
+        int ends = 0;
+        form.setEndProgram([&ends] { ++ends; });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.lock = locked;
+        form.setCueSettings(settings);
+        form.clock().TakeDuration(600);
+        form.clock().Start();
+        tick(form);
+        const QPoint ground(300, 700);
+        QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, ground);
+        QCOMPARE(form.clock().TimerEnabled(), locked);
+        if (locked) {
+            QCOMPARE(form.clock().RemainingSeconds(), 599);
+            // The held press asks for the second in the message's place, for its window only.
+            QCOMPARE(form.painter().message(), u"再按一次以重置"_s);
+            QCOMPARE(form.picture().toImage(), fullRedraw(form));
+            QTRY_COMPARE_WITH_TIMEOUT(form.painter().message(), QString(), 10000);
+            QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, ground);
+            QVERIFY(form.clock().TimerEnabled());
+            QTest::mouseDClick(&form, Qt::LeftButton, Qt::NoModifier, ground);
+            QVERIFY(!form.clock().TimerEnabled());
+            QCOMPARE(form.clock().RemainingSeconds(), 600);
+            QCOMPARE(form.painter().message(), QString());
+        }
+        QCOMPARE(form.painter().message(), QString());
+        form.clock().Start();
+        QTest::mousePress(form.button(1)->picButton(), Qt::LeftButton);
+        QCOMPARE(ends, locked ? 0 : 1);
+        QTest::mousePress(form.button(1)->picButton(), Qt::LeftButton);
+        QCOMPARE(ends, locked ? 1 : 2);
+        // A paused count is not locked.
+        form.clock().ToggleStartPause();
+        QTest::mousePress(form.button(2)->picButton(), Qt::LeftButton);
+        QCOMPARE(form.guard().waiting(0), std::nullopt);
+        // A later start's duration too: taken at its second one.
+        form.clock().Start();
+        form.takeRequest({60, false});
+        QCOMPARE(form.clock().RemainingSeconds(), locked ? 600 : 60);
+        form.takeRequest({60, false});
+        QCOMPARE(form.clock().RemainingSeconds(), 60);
+    }
+
+    // The clock line: the time of day and the end of the count, under the message's place;
+    // only the time of day once the count is over.
+    void clockLine()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.clock = true;
+        form.setCueSettings(settings);
+        const auto line = [](int seconds) {
+            const QTime now = QTime::currentTime();
+            return now.toString(u"HH:mm"_s) + u" → "_s + now.addSecs(seconds).toString(u"HH:mm"_s);
+        };
+        const QString before = line(5400);
+        form.takeRequest({5400, true});
+        const QString after = line(5400);
+        const QString shown = form.painter().clockText();
+        QVERIFY2(shown == before || shown == after, qPrintable(shown));
+        QVERIFY(form.painter().clockLine().area().top()
+                > form.painter().pausedCaption().area().bottom());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.setMessage(u"message"_s);
+        QVERIFY(!form.painter().clockLine().area().intersects(form.painter().messageLine().area()));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.clock().TakeDuration(1);
+        form.clock().Start();
+        tick(form);
+        QCOMPARE(form.painter().clockText().size(), 5);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        settings.clock = false;
+        form.setCueSettings(settings);
+        QCOMPARE(form.painter().clockText(), QString());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+    }
+
+    // A preset from a request is said, for the settings file to remember; a request without a
+    // duration says none.
+    void presetTaken()
+    {
+        Form1 form;
+        QSignalSpy taken(&form, &Form1::presetTaken);
+        form.takeRequest({1500, true});
+        form.takeRequest({std::nullopt, false});
+        QCOMPARE(taken.count(), 1);
+        QCOMPARE(taken.at(0).at(0).toInt(), 1500);
+    }
+
+    // A later start's message and cue settings are applied at once, over the window's own.
+    void handedOverCues()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        CueSettings settings;
+        settings.flash = true;
+        form.setCueSettings(settings);
+        TimerRequest request;
+        request.settings = {{QString::fromUtf16(WarnKey), u"15m,5m"_s},
+                            {QString::fromUtf16(OvertimeKey), u"true"_s}};
+        request.message = u"  第一行\n第二行 "_s;
+        form.takeRequest(request);
+        QCOMPARE(form.cueSettings().warnSeconds, (QList<qint32>{900, 300}));
+        QVERIFY(form.cueSettings().overtime);
+        QVERIFY(form.cueSettings().flash);
+        QVERIFY(form.clock().Overtime());
+        QCOMPARE(form.message(), u"第一行第二行"_s);
+        // Under the time, drawn whole; a tick after it redraws only the time's part.
+        const QRect line = form.painter().messageLine().area();
+        QVERIFY(!line.isEmpty());
+        QVERIFY(line.top() > form.Label1().geometry().bottom());
+        QVERIFY(form.rect().contains(line));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(countOf(form.picture().toImage().copy(line), White) > 0);
+        form.clock().TakeDuration(90);
+        form.clock().Start();
+        tick(form);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // A long one is made smaller to fit across the window.
+        form.setMessage(QString(200, u'宽'));
+        QVERIFY(form.rect().contains(form.painter().messageLine().area()));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        TimerRequest clear;
+        clear.message = QString();
+        form.takeRequest(clear);
+        QCOMPARE(form.message(), QString());
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QCOMPARE(countOf(form.picture().toImage().copy(line), White), 0);
     }
 };
 

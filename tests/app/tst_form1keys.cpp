@@ -32,9 +32,10 @@ namespace {
 
 // The states a key may meet, each reached through the buttons and the tick.
 enum class State { Stopped, Running, Paused, TimeUp, AlarmSounding };
-// What the twin window does instead of the key: a button's click, nothing, or the documented
-// effect of Escape (the alarm ends, nothing else changes).
-enum class Twin { Button, Nothing, Silence };
+// What the twin window does instead of the key: a button's click, nothing, the documented
+// effect of Escape (the alarm ends, nothing else changes), or a step of the time left (the
+// seconds in the button column) through the clock.
+enum class Twin { Button, Nothing, Silence, Step };
 
 constexpr int Preset = 90;
 
@@ -237,6 +238,32 @@ void TestForm1Keys::commandTable_data()
             << int(Qt::Key_Space) << none << true << Form1Command::None;
     QTest::newRow("auto-repeated Escape")
             << int(Qt::Key_Escape) << none << true << Form1Command::None;
+    QTest::newRow("+") << int(Qt::Key_Plus) << none << false << Form1Command::AddMinute;
+    // Typed with Shift on the main keyboard of many layouts: still one minute.
+    QTest::newRow("+ typed with Shift")
+            << int(Qt::Key_Plus) << shift << false << Form1Command::AddMinute;
+    QTest::newRow("=") << int(Qt::Key_Equal) << none << false << Form1Command::AddMinute;
+    QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << false << Form1Command::AddMinute;
+    QTest::newRow("Shift+keypad +")
+            << int(Qt::Key_Plus) << (shift | keypad) << false << Form1Command::AddFiveMinutes;
+    QTest::newRow("-") << int(Qt::Key_Minus) << none << false << Form1Command::TakeMinute;
+    QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << false << Form1Command::TakeMinute;
+    QTest::newRow("Shift+keypad -")
+            << int(Qt::Key_Minus) << (shift | keypad) << false << Form1Command::TakeFiveMinutes;
+    QTest::newRow("Shift+- (_)") << int(Qt::Key_Underscore) << shift << false
+                                 << Form1Command::TakeFiveMinutes;
+    QTest::newRow("Ctrl++") << int(Qt::Key_Plus) << ctrl << false << Form1Command::None;
+    QTest::newRow("auto-repeated +") << int(Qt::Key_Plus) << none << true << Form1Command::None;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << none << false << Form1Command::StartPause;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << none << false << Form1Command::StartPause;
+    QTest::newRow("B") << int(Qt::Key_B) << none << false << Form1Command::Silence;
+    QTest::newRow(".") << int(Qt::Key_Period) << none << false << Form1Command::Silence;
+    QTest::newRow("Shift+PageUp") << int(Qt::Key_PageUp) << shift << false
+                                  << Form1Command::AddMinute;
+    QTest::newRow("Shift+PageDown")
+            << int(Qt::Key_PageDown) << shift << false << Form1Command::TakeMinute;
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << false << Form1Command::None;
+    QTest::newRow("Shift+B") << int(Qt::Key_B) << shift << false << Form1Command::None;
 }
 
 void TestForm1Keys::commandTable()
@@ -283,6 +310,18 @@ void TestForm1Keys::keysDoWhatTheButtonsDo_data()
             {"Alt+Space", Qt::Key_Space, Qt::AltModifier, 0, Twin::Nothing, 0},
             {"Shift+Escape", Qt::Key_Escape, Qt::ShiftModifier, 0, Twin::Nothing, 0},
             {"Q", Qt::Key_Q, none, 0, Twin::Nothing, 0},
+            {"PageDown", Qt::Key_PageDown, none, 0, Twin::Button, 3},
+            {"PageUp", Qt::Key_PageUp, none, 0, Twin::Button, 3},
+            {"B", Qt::Key_B, none, 0, Twin::Silence, 0},
+            {".", Qt::Key_Period, none, 0, Twin::Silence, 0},
+            {"+", Qt::Key_Plus, none, 0, Twin::Step, 60},
+            {"+ held", Qt::Key_Plus, none, 3, Twin::Step, 60},
+            {"Shift+keypad +", Qt::Key_Plus, Qt::ShiftModifier | Qt::KeypadModifier, 0, Twin::Step,
+             300},
+            {"-", Qt::Key_Minus, none, 0, Twin::Step, -60},
+            {"Shift+-", Qt::Key_Underscore, Qt::ShiftModifier, 0, Twin::Step, -300},
+            {"Shift+PageUp", Qt::Key_PageUp, Qt::ShiftModifier, 0, Twin::Step, 60},
+            {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier, 0, Twin::Step, -60},
     };
     const std::pair<State, const char *> states[] = {{State::Stopped, "stopped"},
                                                      {State::Running, "running"},
@@ -320,6 +359,8 @@ void TestForm1Keys::keysDoWhatTheButtonsDo()
         QCOMPARE(AlarmOn, state == State::AlarmSounding);
         if (twin == Twin::Button)
             QTest::mousePress(form->button(button)->picButton(), Qt::LeftButton);
+        if (twin == Twin::Step)
+            form->clock().Adjust(button);
         QVERIFY(setTimeClosed(*form));
         expected = seen(*form, twin == Twin::Silence ? false : AlarmOn);
     }

@@ -140,6 +140,38 @@ private Q_SLOTS:
     }
 
     // An open dialog goes with the handler, and its close steps do not run.
+    // A message and settings are taken at once, the dialog open or not; the duration that came
+    // with them waits for the dialog's close as any does.
+    void cuesAtOnce()
+    {
+        Log log;
+        RequestHandler handler(log.apply());
+        handler.setCueApply([&log](const TimerRequest &request) {
+            log.steps << u"cues %1 %2"_s.arg(request.message.value_or(u"-"_s))
+                                 .arg(request.settings.size());
+        });
+        TimerRequest cuesOnly;
+        cuesOnly.settings = {{u"cues/warn"_s, u"15m,5m"_s}};
+        handler.take(cuesOnly);
+        QCOMPARE(log.steps, QStringList{u"cues - 1"_s});
+
+        QPointer<QDialog> dialog = new QDialog;
+        handler.openDialog(dialog, log.afterClose());
+        TimerRequest both;
+        both.seconds = 60;
+        both.message = u"hello"_s;
+        handler.take(both);
+        QCOMPARE(log.steps.last(), u"cues hello 0"_s);
+        QVERIFY(gone(handler));
+        QCOMPARE(log.steps,
+                 (QStringList{u"cues - 1"_s, u"cues hello 0"_s, u"close"_s, u"apply 60"_s}));
+        // An empty message is a message: the one that clears.
+        TimerRequest clear;
+        clear.message = QString();
+        handler.take(clear);
+        QCOMPARE(log.steps.last(), u"cues  0"_s);
+    }
+
     void dialogGoesWithHandler()
     {
         Log log;

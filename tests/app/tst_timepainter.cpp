@@ -6,6 +6,7 @@
 #include <gdiplus2.h>
 #include <outlinedstring.h>
 
+#include <QPainter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,14 @@ QImage wholeDrawing(const TimePainter &painter, QRgb ground, const QRectF &label
     if (caption)
         painter.pausedCaption().draw(image);
     return image;
+}
+
+qint64 areaOf(const QRegion &region)
+{
+    qint64 area = 0;
+    for (const QRect &rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
 }
 
 } // namespace
@@ -130,6 +139,50 @@ private Q_SLOTS:
         QVERIFY2(part.boundingRect().width() * 4 < whole.boundingRect().width(),
                  qPrintable(u"%1 of %2"_s.arg(part.boundingRect().width())
                                     .arg(whole.boundingRect().width())));
+    }
+
+    // The bar along the bottom: the share of its width, white, drawn as a whole drawing would;
+    // a tick redraws the digits and the bar's few rows, no more.
+    void progressBar_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // A step: a time text and the share, "text@share"; "none" drops the bar.
+        QTest::newRow("ticks") << QStringList{u"00:01:40@1"_s, u"00:01:39@0.99"_s,
+                                              u"00:01:38@0.98"_s, u"00:00:50@0.5"_s};
+        QTest::newRow("up again and gone") << QStringList{u"00:00:10@0.1"_s, u"00:01:10@0.7"_s,
+                                                          u"00:01:09@none"_s, u"00:01:08@0.68"_s};
+        QTest::newRow("over the end") << QStringList{u"00:00:01@0.01"_s, u"+00:00:01@0"_s};
+    }
+    void progressBar()
+    {
+        QFETCH(QStringList, steps);
+        TimePainter painter;
+        painter.picture().resize(Screen);
+        painter.setGround(Ground);
+        QRegion first;
+        for (const QString &step : steps) {
+            const QString text = step.section(u'@', 0, 0);
+            const QString shareText = step.section(u'@', 1);
+            std::optional<double> share;
+            if (shareText != u"none")
+                share = shareText.toDouble();
+            painter.setProgress(share);
+            const QRectF label = labelFor(painter, text);
+            const QRegion changed = painter.draw(label, text, 1.0, false);
+            QImage expected = wholeDrawing(painter, Ground, label, text, false);
+            if (share) {
+                const int width = qRound(Screen.width() * *share);
+                QPainter(&expected).fillRect(QRect(0, Screen.height() - 8, width, 8), Qt::white);
+            }
+            QVERIFY2(painter.picture().toImage() == expected, qPrintable(step));
+            if (first.isEmpty()) {
+                first = changed;
+                QVERIFY(changed.contains(QPoint(0, Screen.height() - 1)));
+            } else if (step == steps[1] && text.startsWith(u"00:01:3")) {
+                QVERIFY2(areaOf(changed) * 4 < areaOf(first),
+                         qPrintable(u"%1 of %2"_s.arg(areaOf(changed)).arg(areaOf(first))));
+            }
+        }
     }
 };
 

@@ -62,6 +62,10 @@ void run(CountdownClock &clock, const QStringList &operations)
             clock.TakeDuration(operation.mid(9).toInt());
         else if (operation == u"start")
             clock.Start();
+        else if (operation == u"overtime on" || operation == u"overtime off")
+            clock.SetOvertime(operation.endsWith(u"on"));
+        else if (operation.startsWith(u"adjust "))
+            clock.Adjust(operation.mid(7).toInt());
         else
             QFAIL(qPrintable(u"unknown operation "_s + operation));
     }
@@ -86,6 +90,10 @@ private Q_SLOTS:
     void openSetTime_data();
     void openSetTime();
     void countsOnePerTick();
+    void overtime_data();
+    void overtime();
+    void adjust_data();
+    void adjust();
 };
 
 void TestCountdownClock::formatTime_data()
@@ -318,6 +326,145 @@ void TestCountdownClock::countsOnePerTick()
     QCOMPARE(view.calls, (QStringList{u"text 00:00:02"_s, u"draw"_s, u"text 00:00:01"_s, u"draw"_s,
                                       u"text 00:00:00"_s, u"timer off"_s, u"icon play"_s,
                                       u"text "_s + timeUp, u"alarm on"_s, u"draw"_s}));
+}
+
+void TestCountdownClock::overtime_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("action");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("countingUp");
+    QTest::addColumn<bool>("running");
+
+    const QStringList twoSeconds{u"overtime on"_s, u"preset 2"_s, u"reset"_s, u"toggle"_s};
+    // Time-up as without overtime, but the timer stays on; the start button shows play.
+    QTest::newRow("time-up keeps the timer on")
+            << twoSeconds << QStringList{u"ticks 2"_s}
+            << QStringList{u"text 00:00:01"_s,  u"draw"_s,     u"text 00:00:00"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s, u"draw"_s}
+            << timeUp << true << true;
+    QTest::newRow("a second later it counts up")
+            << twoSeconds + QStringList{u"ticks 2"_s} << QStringList{u"tick"_s, u"tick"_s}
+            << QStringList{u"text +00:00:01"_s, u"draw"_s, u"text +00:00:02"_s, u"draw"_s}
+            << u"+00:00:02"_s << true << true;
+    // Owed ticks: exact on both sides of zero, one drawing.
+    QTest::newRow("owed ticks across zero are counted up at once")
+            << twoSeconds << QStringList{u"owed 137"_s}
+            << QStringList{u"text 00:00:00"_s, u"icon play"_s,      u"text "_s + timeUp,
+                           u"alarm on"_s,      u"text +00:02:15"_s, u"draw"_s}
+            << u"+00:02:15"_s << true << true;
+    QTest::newRow("owed ticks while counting up")
+            << twoSeconds + QStringList{u"ticks 3"_s} << QStringList{u"owed 3600"_s}
+            << QStringList{u"text +01:00:01"_s, u"draw"_s} << u"+01:00:01"_s << true << true;
+    QTest::newRow("the count up stops at the largest number")
+            << twoSeconds + QStringList{u"ticks 3"_s} << QStringList{u"owed 6442450941"_s}
+            << QStringList{u"text +596523:14:07"_s, u"draw"_s} << u"+596523:14:07"_s << true
+            << true;
+    QTest::newRow("a reset ends it")
+            << twoSeconds + QStringList{u"ticks 4"_s} << QStringList{u"reset"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s, u"text 00:00:02"_s, u"draw"_s}
+            << u"00:00:02"_s << false << false;
+    // The start button shows play: it begins the preset again, on a fresh interval.
+    QTest::newRow("a start begins the preset again")
+            << twoSeconds + QStringList{u"ticks 4"_s} << QStringList{u"toggle"_s, u"tick"_s}
+            << QStringList{u"timer off"_s, u"timer on"_s, u"icon pause"_s, u"text 00:00:01"_s,
+                           u"draw"_s}
+            << u"00:00:01"_s << false << true;
+    QTest::newRow("a duration ends it")
+            << twoSeconds + QStringList{u"ticks 4"_s} << QStringList{u"duration 60"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s, u"text 00:01:00"_s, u"draw"_s}
+            << u"00:01:00"_s << false << false;
+    QTest::newRow("switched off it stops where it is")
+            << twoSeconds + QStringList{u"ticks 4"_s} << QStringList{u"overtime off"_s}
+            << QStringList{u"timer off"_s, u"icon play"_s} << u"+00:00:02"_s << false << false;
+    QTest::newRow("off, time-up stops the timer as always")
+            << QStringList{u"overtime on"_s, u"overtime off"_s, u"preset 1"_s, u"reset"_s,
+                           u"toggle"_s}
+            << QStringList{u"tick"_s}
+            << QStringList{u"text 00:00:00"_s,  u"timer off"_s, u"icon play"_s,
+                           u"text "_s + timeUp, u"alarm on"_s,  u"draw"_s}
+            << timeUp << false << false;
+}
+
+void TestCountdownClock::overtime()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, action);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, text);
+    QFETCH(bool, countingUp);
+    QFETCH(bool, running);
+
+    RecordingView view;
+    CountdownClock clock(view);
+    run(clock, setup);
+    view.calls.clear();
+    run(clock, action);
+
+    QCOMPARE(view.calls, calls);
+    QCOMPARE(clock.TimeText(), text);
+    QCOMPARE(clock.CountingUp(), countingUp);
+    QCOMPARE(clock.TimerEnabled(), running);
+}
+
+void TestCountdownClock::adjust_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<qint32>("seconds");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<qint32>("remaining");
+    QTest::addColumn<bool>("running");
+
+    const QStringList running{u"preset 300"_s, u"reset"_s, u"toggle"_s, u"tick"_s};
+    QTest::newRow("a minute more while running") << running << 60 << true << 359 << true;
+    QTest::newRow("five less while running") << running << -300 << true << 0 << true;
+    QTest::newRow("never below zero") << running << -600 << true << 0 << true;
+    QTest::newRow("at zero a step down changes nothing")
+            << QStringList{u"toggle"_s} << -60 << false << 0 << true;
+    QTest::newRow("a paused count stays paused")
+            << running + QStringList{u"toggle"_s} << 60 << true << 359 << false;
+    QTest::newRow("from the program's start") << QStringList() << 60 << true << 60 << false;
+    QTest::newRow("up to the longest duration")
+            << QStringList{u"preset 86000"_s, u"reset"_s} << 600 << true << 86399 << false;
+    QTest::newRow("a longer time left is not cut")
+            << QStringList{u"preset 90000"_s, u"reset"_s} << 60 << false << 90000 << false;
+    QTest::newRow("but may be taken from")
+            << QStringList{u"preset 90000"_s, u"reset"_s} << -60 << true << 89940 << false;
+    QTest::newRow("nothing at time-up")
+            << QStringList{u"toggle"_s, u"tick"_s} << 60 << false << 0 << false;
+    QTest::newRow("nothing while counting up")
+            << QStringList{u"overtime on"_s, u"toggle"_s, u"ticks 3"_s} << 60 << false << 0 << true;
+}
+
+void TestCountdownClock::adjust()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(qint32, seconds);
+    QFETCH(bool, changed);
+    QFETCH(qint32, remaining);
+    QFETCH(bool, running);
+
+    RecordingView view;
+    CountdownClock clock(view);
+    run(clock, setup);
+    view.calls.clear();
+    const QString textBefore = clock.TimeText();
+    QCOMPARE(clock.Adjust(seconds), changed);
+    QCOMPARE(clock.RemainingSeconds(), remaining);
+    QCOMPARE(clock.TimerEnabled(), running);
+    // A change is shown at once, with one drawing; none calls nothing.
+    if (changed) {
+        QCOMPARE(view.calls, (QStringList{u"text "_s + FormatTime(remaining), u"draw"_s}));
+    } else {
+        QVERIFY(view.calls.isEmpty());
+        QCOMPARE(clock.TimeText(), textBefore);
+    }
+    // A running count that reached zero by a step ends at its next tick.
+    if (running && remaining == 0 && !clock.CountingUp()) {
+        clock.Tick();
+        QCOMPARE(clock.TimeText(), timeUp);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCountdownClock)

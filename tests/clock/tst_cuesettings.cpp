@@ -1,4 +1,5 @@
 #include "cuesettings.h"
+#include "durationtext.h"
 
 #include <QTest>
 
@@ -37,7 +38,8 @@ void TestCueSettings::read_data()
     row(RepeatKey, u"ten"_s, QString());
     row(RepeatKey, QString(), QString());
     row(RepeatKey, u"99999999999"_s, QString());
-    for (const char16_t *key : {FlashKey, WarnSoundKey, ShowPausedKey}) {
+    for (const char16_t *key : {FlashKey, WarnSoundKey, ShowPausedKey, OvertimeKey, LockKey,
+                                RememberKey, ProgressKey, ClockKey}) {
         row(key, u"true"_s, u"true"_s);
         row(key, u"FALSE"_s, u"false"_s);
         row(key, u"yes"_s, u"true"_s);
@@ -61,6 +63,11 @@ void TestCueSettings::read_data()
     row(WarnKey, u"-5m"_s, QString());
     row(WarnKey, u"25h"_s, QString());
     row(SoundKey, u"/tmp/bell.wav"_s, u"/tmp/bell.wav"_s);
+    row(LastPresetKey, u"1h30m"_s, u"1h30m"_s);
+    row(LastPresetKey, u"45:00"_s, u"45m"_s);
+    row(LastPresetKey, u"0s"_s, u"0s"_s);
+    row(LastPresetKey, u"24:00:00"_s, QString());
+    row(LastPresetKey, u"90"_s, QString());
     row(u"alarm/volume", u"3"_s, QString());
 }
 
@@ -73,7 +80,9 @@ void TestCueSettings::read()
     // A value that cannot be read leaves the setting as it was: here, not the defaults.
     CueSettings before;
     before.repeatMinutes = 7;
-    before.flash = before.warnSound = before.showPaused = true;
+    before.flash = before.warnSound = before.showPaused = before.overtime = before.lock = true;
+    before.remember = before.progress = before.clock = true;
+    before.lastPresetSeconds = 61;
     before.warnSeconds = {120};
     before.soundPath = u"/old.wav"_s;
     CueSettings settings = before;
@@ -110,6 +119,12 @@ void TestCueSettings::textReadsBack()
     settings.warnSeconds = {3 * 3600 + 1, 600, 61, 1};
     settings.soundPath = u"/a path/with, comma.wav"_s;
     settings.showPaused = true;
+    settings.overtime = true;
+    settings.lock = true;
+    settings.remember = true;
+    settings.progress = true;
+    settings.clock = true;
+    settings.lastPresetSeconds = MaxDurationSeconds;
     CueSettings copy;
     for (const QString &key : CueSettings::keys())
         QVERIFY2(copy.read(key, settings.text(key)), qPrintable(key));
@@ -138,6 +153,8 @@ void TestCueSettings::overridesWin()
     line.warnSound = true;
     line.soundPath = u"/line.wav"_s;
     line.showPaused = true;
+    line.overtime = true;
+    line.lock = true;
     CueSettings settings = file;
     settings.apply(line);
     QCOMPARE(settings.repeatMinutes, 0);
@@ -146,6 +163,16 @@ void TestCueSettings::overridesWin()
     QCOMPARE(settings.warnSound, true);
     QCOMPARE(settings.soundPath, u"/line.wav"_s);
     QCOMPARE(settings.showPaused, true);
+    QCOMPARE(settings.overtime, true);
+    QCOMPARE(settings.lock, true);
+    // What a later start hands over: the given ones alone, as the file would hold them.
+    CueOverrides two;
+    two.warnSeconds = QList<qint32>{900, 300};
+    two.overtime = true;
+    using Texts = QList<std::pair<QString, QString>>;
+    QCOMPARE(two.texts(), (Texts{{QString::fromUtf16(WarnKey), u"15m,5m"_s},
+                                 {QString::fromUtf16(OvertimeKey), u"true"_s}}));
+    QCOMPARE(none.texts(), Texts());
 }
 
 QTEST_APPLESS_MAIN(TestCueSettings)

@@ -115,6 +115,27 @@ void TestCueState::cues_data()
     QTest::newRow("paused caption")
             << QList<qint32>{} << false << u"preset 3|toggle|toggle|toggle|tick|toggle|reset"_s
             << u"S S Sp S S Sp S"_s;
+    // A step added takes back the thresholds it goes above, one by one; they are passed again.
+    QTest::newRow("steps added restore the earlier grounds")
+            << fiveTwo << false
+            << u"preset 6|toggle|tick|tick|tick|tick|tick|adjust 3|adjust 3|tick|tick"_s
+            << u"S S A! A A R! R A S S A!"_s;
+    QTest::newRow("a step taken passes thresholds as a tick does")
+            << fiveTwo << false << u"preset 9|toggle|adjust -5|adjust -3|adjust -60"_s
+            << u"S S A! R! R"_s;
+    QTest::newRow("a step added at amber stays amber")
+            << fiveTwo << false << u"preset 6|toggle|tick|tick|adjust 1|tick"_s
+            << u"S S A! A A A"_s;
+    // Over the end the ground is red from the first second over, until a restart.
+    QTest::newRow("time over is red")
+            << QList<qint32>{} << false << u"overtime|preset 1|toggle|tick|tick|tick|reset"_s
+            << u"S S S S R R S"_s;
+    QTest::newRow("time over flashes until silenced, then red")
+            << QList<qint32>{} << true << u"overtime|preset 1|toggle|tick|tick|step|off|tick"_s
+            << u"S S S R R S R R"_s;
+    QTest::newRow("a start from time over returns the sky")
+            << fiveTwo << false << u"overtime|preset 1|toggle|tick|tick|toggle|tick"_s
+            << u"S S S S R S S"_s;
 }
 
 void TestCueState::cues()
@@ -144,6 +165,10 @@ void TestCueState::cues()
             clock.ResetCount();
         } else if (operation == u"open") {
             clock.OpenSetTime();
+        } else if (operation.startsWith(u"adjust ")) {
+            clock.Adjust(operation.mid(7).toInt());
+        } else if (operation == u"overtime") {
+            clock.SetOvertime(true);
         } else if (operation == u"step") {
             view.cues.flashStep();
         } else if (operation == u"off") {

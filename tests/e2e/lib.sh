@@ -326,15 +326,15 @@ e2e_await_picture() {
     return 1
 }
 
-# e2e_references DIR [--running] TEXT...: the pictures the screen must show for the texts,
+# e2e_references DIR [--running] [--red] TEXT...: the pictures the screen must show for the texts,
 # DIR/1.png and on; their layout boxes go to DIR/boxes, one "box L T W H MD5" line each.
 e2e_references() {
     local dir=$1 flags=()
     shift
-    if [ "$1" = --running ]; then
-        flags=(--running)
+    while [ "$1" = --running ] || [ "$1" = --red ]; do
+        flags+=("$1")
         shift
-    fi
+    done
     mkdir -p "$dir"
     if ! QT_QPA_PLATFORM="offscreen:configfile=$TIDEWELL_E2E_SCREEN" SDL_AUDIODRIVER=dummy \
         "$TIDEWELL_E2E_REFERENCE" "${flags[@]}" "$dir" "$@" >"$dir/boxes" 2>"$dir/errors" \

@@ -4,14 +4,17 @@
 // screen with these pictures, so a refresh that leaves stale or missing pixels shows up. The
 // time is sized to the screen the toolkit gives (QT_QPA_PLATFORM's offscreen configuration).
 //
-//   mainwindow_reference [--running] OUTDIR TEXT...
+//   mainwindow_reference [--running] [--red] OUTDIR TEXT...
 //
 // writes OUTDIR/1.png, OUTDIR/2.png, ... one per text, and prints for each the layout box of the
 // text and the MD5 of the picture's pixels as 8-bit RGB, row after row (what ImageMagick's
 // "rgb:-" gives): "box LEFT TOP WIDTH HEIGHT MD5". --running shows the pause icon on the
-// start/pause button.
+// start/pause button; --red the red ground, the buttons' faces too.
 #include "form1.h"
 #include "form1layout.h"
+#include "groundcolours.h"
+
+#include <colorref.h>
 
 #include <countdownclock.h>
 #include <outlinedstring.h>
@@ -45,8 +48,11 @@ int main(int argc, char *argv[])
     const bool running = !arguments.isEmpty() && arguments.front() == u"--running"_s;
     if (running)
         arguments.removeFirst();
+    const bool red = !arguments.isEmpty() && arguments.front() == u"--red"_s;
+    if (red)
+        arguments.removeFirst();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: mainwindow_reference [--running] OUTDIR TEXT...\n");
+        std::fprintf(stderr, "usage: mainwindow_reference [--running] [--red] OUTDIR TEXT...\n");
         return 2;
     }
     const QDir out(arguments.takeFirst());
@@ -54,12 +60,19 @@ int main(int argc, char *argv[])
     Form1 form;
     if (running)
         form.ShowStartPauseIcon(QString::fromUtf16(PauseIcon));
+    const QRgb ground = red ? OpaqueArgb(RedGround) : Ground;
+    if (red) {
+        for (int k = 1; k <= ButtonCount; ++k) {
+            form.button(k)->setBackColor(RedGround);
+            form.button(k)->setButtonColorNormal(RedGround);
+        }
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &text = arguments.at(i);
         form.clock().SetTimeText(text);
 
         QImage picture(form.size(), QImage::Format_RGB32);
-        picture.fill(Ground);
+        picture.fill(ground);
         const std::optional<QRect> box = DrawTimeBox(form.Label1().geometry(), form.timeScale());
         if (!box) {
             std::fprintf(stderr, "no layout box for %s\n", qPrintable(text));
