@@ -139,8 +139,7 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
         result.request.seconds = static_cast<qint32>(left.seconds);
         result.request.start = true;
         if (left.tomorrow)
-            result.notice = QString::fromUtf16(ProgramName) + u": "_s + text.trimmed()
-                            + u" has passed today; counting to tomorrow's, "_s
+            result.notice = text.trimmed() + u" has passed today; counting to tomorrow's, "_s
                             + left.end.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     }
     if (parser.isSet(message))

@@ -33,7 +33,7 @@ struct CommandLine
     bool newWindow = false;
     // Cue settings that win over the settings file, for a window this start opens.
     CueOverrides cues;
-    // One line to say on stderr before going on (a time for --until that is tomorrow's).
+    // One line of the program's to say before going on (a time for --until that is tomorrow's).
     QString notice;
 };
 

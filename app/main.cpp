@@ -213,7 +213,7 @@ int main(int argc, char *argv[])
     if (line.action != CommandLine::Action::Run)
         return printed(line);
     if (!line.notice.isEmpty())
-        std::fprintf(stderr, "%s\n", qPrintable(line.notice));
+        say(line.notice);
     if (!displayOpens())
         return EXIT_FAILURE;
     // One window per user and display, unless another is asked for.

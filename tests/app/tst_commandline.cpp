@@ -324,7 +324,7 @@ void TestCommandLine::untilAndMessage_data()
             << QStringList{u"--until=15:30:30"_s} << 5130 << no << QString();
     QTest::newRow("until a passed time is tomorrow's, said")
             << QStringList{u"--until"_s, u"9:00"_s} << 68100 << no
-            << u"tidewell: 9:00 has passed today; counting to tomorrow's, 2026-12-20 09:00:00"_s;
+            << u"9:00 has passed today; counting to tomorrow's, 2026-12-20 09:00:00"_s;
     QTest::newRow("until, unreadable")
             << QStringList{u"--until"_s, u"3pm"_s} << -1 << no
             << u"tidewell: --until takes a time of day as HH:MM or HH:MM:SS, such as 15:30, not "
