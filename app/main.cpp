@@ -110,8 +110,17 @@ std::optional<int> handedOver(const QString &channelPath, const CommandLine &lin
 {
     TimerRequest request = line.request;
     request.settings = line.cues.texts();
-    switch (InstanceChannel::send(channelPath, EncodeInstanceMessage(request))) {
+    QByteArray message = EncodeInstanceMessage(request);
+    // A window would drop a message this long (a long --sound name, say): the rest goes alone.
+    const bool cuesLeftOut = message.size() > InstanceChannel::MaxMessageBytes;
+    if (cuesLeftOut) {
+        request.settings.clear();
+        message = EncodeInstanceMessage(request);
+    }
+    switch (InstanceChannel::send(channelPath, message)) {
     case InstanceChannel::SendResult::Delivered:
+        if (cuesLeftOut)
+            say(u"the cue options are too long to hand over; the running window keeps its own"_s);
         return EXIT_SUCCESS;
     case InstanceChannel::SendResult::NoListener:
         return std::nullopt;

@@ -96,6 +96,15 @@ e2e_check "the second start wrote nothing" test ! -s "$err"
 run "a second start with '45:00 --start'" 0 45:00 --start
 expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00"
 
+# Options too long for the channel (a 130 KB sound name) stay behind; the duration goes on.
+long=$E2E_SCRATCH/$(printf 'x%.0s' {1..130000}).wav
+run "a second start with 2m and a 130 KB --sound name" 0 2m --sound "$long"
+expect 10 'stopped 00:02:00' "the running window took 2m"
+e2e_check "the start says its cue options stayed behind" \
+    grep -qx 'tidewell: the cue options are too long to hand over; the running window keeps its own' "$err"
+run "a second start with '45:00 --start'" 0 45:00 --start
+expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00 again"
+
 # A window of another program takes the front and the focus; a start without a duration gives
 # them back.
 e2e_spawn xev -geometry 300x200+400+300 -name e2e-other >/dev/null
