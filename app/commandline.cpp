@@ -63,6 +63,14 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s},
                                      u"Show the version and exit."_s);
     parser.addOptions({start, newWindow, help, version});
+    const QCommandLineOption screen(
+            u"screen"_s,
+            u"Cover the screen NAME, or the one of index N in --list-screens, instead of the "
+            u"primary one."_s,
+            u"NAME|N"_s);
+    const QCommandLineOption listScreens(
+            u"list-screens"_s, u"List the screens: index, name, geometry, the primary one."_s);
+    parser.addOptions({screen, listScreens});
     AddCueOptions(parser);
     parser.addPositionalArgument(
             u"duration"_s,
@@ -75,7 +83,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
-    const QStringList valueOptions = CueOptionsWithValues();
+    const QStringList valueOptions = CueOptionsWithValues() + QStringList{screen.names()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -109,6 +117,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     }
     if (result.request.start && !result.request.seconds)
         return failure(u"--start needs a duration, such as tidewell 25m --start"_s);
+    result.screen = parser.value(screen);
+    if (parser.isSet(screen) && result.screen.trimmed().isEmpty())
+        return failure(u"--screen needs a screen name or index; see tidewell --list-screens"_s);
+    result.listScreens = parser.isSet(listScreens);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -12,6 +12,7 @@ inline constexpr int UsageExitStatus = 2;
 
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
+//            [--screen NAME|N] [--list-screens]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -31,6 +32,10 @@ struct CommandLine
     bool newWindow = false;
     // Cue settings that win over the settings file, for a window this start opens.
     CueOverrides cues;
+    // The screen to cover (--screen): a name or an index; empty for the setting's.
+    QString screen;
+    // Print the screens and end (--list-screens); needs the display.
+    bool listScreens = false;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.

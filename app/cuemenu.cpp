@@ -1,6 +1,10 @@
 #include "cuemenu.h"
 
+#include "screenfollower.h"
+
 #include <QActionGroup>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <array>
 
@@ -101,4 +105,25 @@ QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &tex
     action->setChecked(checked);
     group->addAction(action);
     return action;
+}
+
+void CueMenu::addScreens(const QString &choice)
+{
+    QMenu *screens = addMenu(u"屏幕"_s);
+    screens->setObjectName(u"screens"_s);
+    auto *group = new QActionGroup(screens);
+    const QScreen *chosen = ScreenFollower::findScreen(choice);
+    QAction *primary = addChoice(screens, group, u"主屏幕"_s, chosen == nullptr);
+    primary->setObjectName(u"screen"_s);
+    connect(primary, &QAction::triggered, this, [this] { Q_EMIT screenChosen(QString()); });
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QString name = screen->name();
+        const QSize size = screen->geometry().size();
+        QAction *action = addChoice(screens, group,
+                                    name + u"  "_s + QString::number(size.width()) + u" × "_s
+                                            + QString::number(size.height()),
+                                    screen == chosen);
+        action->setObjectName(u"screen "_s + name);
+        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT screenChosen(name); });
+    }
 }

@@ -14,10 +14,15 @@ class CueMenu : public QMenu
 
 public:
     explicit CueMenu(const CueSettings &settings, QWidget *parent = nullptr);
+    // A submenu of the screens there are, by name and size, with the primary one as the
+    // default; choice is the one covered now (see ScreenFollower::setChoice).
+    void addScreens(const QString &choice);
 
 Q_SIGNALS:
     // key is the setting the choice changed.
     void chosen(const CueSettings &settings, const QString &key);
+    // A screen was chosen: its name, or empty for the primary one.
+    void screenChosen(const QString &choice);
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);

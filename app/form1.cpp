@@ -188,6 +188,19 @@ void Form1::relayout()
     RestoreTopmost(this);
 }
 
+void Form1::setScreenChoice(const QString &choice)
+{
+    if (choice == m_screens.choice())
+        return;
+    m_screens.setChoice(choice);
+    if (isVisible()) {
+        relayout();
+    } else {
+        layOut();
+        DrawTime();
+    }
+}
+
 void Form1::Unload()
 {
     releaseDisplay();
@@ -363,6 +376,12 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
     connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
         setCueSettings(settings);
         Q_EMIT cueSettingChosen(key);
+    });
+    menu->addSeparator();
+    menu->addScreens(m_screens.choice());
+    connect(menu, &CueMenu::screenChosen, this, [this](const QString &choice) {
+        setScreenChoice(choice);
+        Q_EMIT screenChosen(choice);
     });
     menu->popup(event->globalPos());
 }

@@ -53,8 +53,10 @@ public:
     // The time's painter: its families, the paused caption as laid out and as drawn.
     const TimePainter &painter() const { return m_painter; }
 
-    // The screen the window covers: today the primary one.
+    // The screen the window covers: the chosen one where it is there, else the primary one.
     QScreen *coveredScreen() const { return m_screens.coveredScreen(); }
+    // The screen to cover (ScreenFollower::setChoice); the window moves there at once.
+    void setScreenChoice(const QString &choice);
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
     double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
@@ -84,6 +86,8 @@ Q_SIGNALS:
     void unloaded();
     // The right-click menu changed the setting key; cueSettings() holds the new value.
     void cueSettingChosen(const QString &key);
+    // The right-click menu chose a screen: its name, or empty for the primary one.
+    void screenChosen(const QString &choice);
 
 protected:
     void showEvent(QShowEvent *event) override;

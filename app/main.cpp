@@ -1,6 +1,7 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancemessage.h"
+#include "screenfollower.h"
 #include "settingsfile.h"
 
 #include <instancechannel.h>
@@ -152,6 +153,13 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     CueSettings settings = LoadCueSettings(settingsPath);
     settings.apply(line.cues);
     form.setCueSettings(settings);
+    // The screen: the command line's, else the file's; a choice in the menu is written.
+    form.setScreenChoice(line.screen.isEmpty()
+                                 ? LoadWindowSetting(settingsPath, QString::fromUtf16(ScreenKey))
+                                 : line.screen);
+    QObject::connect(&form, &Form1::screenChosen, &form, [&settingsPath](const QString &choice) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(ScreenKey), choice);
+    });
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });
@@ -173,6 +181,15 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     return QApplication::exec();
 }
 
+// The screens the toolkit reports on this display, on stdout.
+int listScreens(char *argv[])
+{
+    int toolkitArgc = 1;
+    QGuiApplication application(toolkitArgc, argv);
+    std::fputs(qPrintable(ScreenFollower::screenList()), stdout);
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -186,6 +203,8 @@ int main(int argc, char *argv[])
         return printed(line);
     if (!displayOpens())
         return EXIT_FAILURE;
+    if (line.listScreens)
+        return listScreens(argv);
     // One window per user and display, unless another is asked for.
     const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())

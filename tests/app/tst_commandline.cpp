@@ -23,6 +23,8 @@ private Q_SLOTS:
     void help();
     void cueOptions_data();
     void cueOptions();
+    void windowOptions_data();
+    void windowOptions();
     void messageRoundTrip_data();
     void messageRoundTrip();
     void foreignMessage_data();
@@ -124,10 +126,54 @@ void TestCommandLine::help()
 {
     const CommandLine line = ParseCommandLine({u"tidewell"_s, u"--help"_s});
     QCOMPARE(line.action, CommandLine::Action::Print);
-    for (const QString &part : {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s,
-                                u"1h30m"_s, u"45:00 (mm:ss)"_s, u"23:59:59"_s})
+    for (const QString &part :
+         {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s, u"1h30m"_s,
+          u"45:00 (mm:ss)"_s, u"23:59:59"_s, u"--screen <NAME|N>"_s, u"--list-screens"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
+}
+
+void TestCommandLine::windowOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("listScreens");
+    // The start of the failure's text; empty where the line runs.
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << false << QString();
+    QTest::newRow("a screen by name") << QStringList{u"--screen"_s, u"HDMI-1"_s, u"5m"_s}
+                                      << u"HDMI-1"_s << false << QString();
+    QTest::newRow("a screen by index, with =")
+            << QStringList{u"--screen=1"_s} << u"1"_s << false << QString();
+    // Its value is the option's, not a duration with a sign.
+    QTest::newRow("a screen that looks like a signed number")
+            << QStringList{u"--screen"_s, u"-1"_s} << u"-1"_s << false << QString();
+    QTest::newRow("the screens listed")
+            << QStringList{u"--list-screens"_s} << QString() << true << QString();
+    QTest::newRow("a screen without a value")
+            << QStringList{u"--screen"_s} << QString() << false << u"tidewell: Missing value"_s;
+    QTest::newRow("a screen with an empty value")
+            << QStringList{u"--screen="_s} << QString() << false
+            << u"tidewell: --screen needs a screen name or index"_s;
+}
+
+void TestCommandLine::windowOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, screen);
+    QFETCH(bool, listScreens);
+    QFETCH(QString, failure);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (!failure.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.screen, screen);
+    QCOMPARE(line.listScreens, listScreens);
 }
 
 void TestCommandLine::messageRoundTrip_data()

@@ -1,4 +1,5 @@
 #include "alarm.h"
+#include "cuemenu.h"
 #include "form1.h"
 #include "form1layout.h"
 
@@ -14,11 +15,14 @@
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +109,47 @@ private Q_SLOTS:
         QCOMPARE(DrawTimeBox(QRectF(500, 254, 920, 286), 1.0), QRect(485, 254, 980, 346));
         QCOMPARE(DrawTimeBox(QRectF(1000, 508, 1840, 572), 2.0), QRect(970, 508, 1960, 692));
         QCOMPARE(DrawTimeBox(QRectF(200, 100, 400, 120), 0.5), QRect(192, 100, 430, 150));
+    }
+
+    // A chosen screen is covered at once, the time scaled to it; the right-click menu lists the
+    // screens, the covered one checked, and moves the window to the one chosen there.
+    void chosenScreen()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setScreenChoice(u"b-big"_s);
+        QCOMPARE(form.coveredScreen()->name(), u"b-big"_s);
+        QCOMPARE(form.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(form.timeScale(), 1.0);
+        QCOMPARE(form.button(1)->pos(), QPoint(1920 - 53, 8));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QSignalSpy chosen(&form, &Form1::screenChosen);
+        const QPoint inside(20, 500);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, form.mapToGlobal(inside));
+        QApplication::sendEvent(&form, &event);
+        auto *menu = form.findChild<CueMenu *>();
+        QVERIFY(menu != nullptr);
+        const auto action = [menu](const QString &name) {
+            return menu->findChild<QAction *>(name);
+        };
+        QVERIFY(action(u"screen"_s) != nullptr && action(u"screen a-small"_s) != nullptr);
+        QVERIFY(action(u"screen b-big"_s)->isChecked());
+        QVERIFY(!action(u"screen"_s)->isChecked());
+        QCOMPARE(action(u"screen b-big"_s)->text(), u"b-big  1920 × 1080"_s);
+
+        action(u"screen a-small"_s)->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst().first().toString(), u"a-small"_s);
+        QCOMPARE(form.geometry(), QRect(1920, 200, 800, 600));
+        QCOMPARE(form.timeScale(), 800.0 / 1920.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        action(u"screen"_s)->trigger();
+        QCOMPARE(chosen.takeFirst().first().toString(), QString());
+        QCOMPARE(form.coveredScreen(), QGuiApplication::primaryScreen());
+        menu->close();
     }
 
     void coversThePrimaryScreen()
