@@ -71,6 +71,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption listScreens(
             u"list-screens"_s, u"List the screens: index, name, geometry, the primary one."_s);
     parser.addOptions({screen, listScreens});
+    const QCommandLineOption window(
+            u"window"_s,
+            u"Open an ordinary, resizable window instead of full screen (F11 switches)."_s);
+    const QCommandLineOption onTop(u"on-top"_s, u"Keep the window of --window above the others."_s);
+    parser.addOptions({window, onTop});
     AddCueOptions(parser);
     parser.addPositionalArgument(
             u"duration"_s,
@@ -121,6 +126,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(screen) && result.screen.trimmed().isEmpty())
         return failure(u"--screen needs a screen name or index; see tidewell --list-screens"_s);
     result.listScreens = parser.isSet(listScreens);
+    result.windowed = parser.isSet(window);
+    result.onTop = parser.isSet(onTop);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -12,7 +12,7 @@ inline constexpr int UsageExitStatus = 2;
 
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
-//            [--screen NAME|N] [--list-screens]
+//            [--screen NAME|N] [--list-screens] [--window] [--on-top]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -36,6 +36,9 @@ struct CommandLine
     QString screen;
     // Print the screens and end (--list-screens); needs the display.
     bool listScreens = false;
+    // A window of its own instead of full screen (--window), above the others (--on-top).
+    bool windowed = false;
+    bool onTop = false;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.

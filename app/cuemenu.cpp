@@ -107,7 +107,7 @@ QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &tex
     return action;
 }
 
-void CueMenu::addScreens(const QString &choice)
+void CueMenu::addScreens(const QString &choice, bool windowed)
 {
     QMenu *screens = addMenu(u"屏幕"_s);
     screens->setObjectName(u"screens"_s);
@@ -126,4 +126,9 @@ void CueMenu::addScreens(const QString &choice)
         action->setObjectName(u"screen "_s + name);
         connect(action, &QAction::triggered, this, [this, name] { Q_EMIT screenChosen(name); });
     }
+    QAction *window = addAction(u"在窗口中显示 (F11)"_s);
+    window->setObjectName(u"window"_s);
+    window->setCheckable(true);
+    window->setChecked(windowed);
+    connect(window, &QAction::toggled, this, &CueMenu::windowedChosen);
 }

@@ -15,14 +15,17 @@ class CueMenu : public QMenu
 public:
     explicit CueMenu(const CueSettings &settings, QWidget *parent = nullptr);
     // A submenu of the screens there are, by name and size, with the primary one as the
-    // default; choice is the one covered now (see ScreenFollower::setChoice).
-    void addScreens(const QString &choice);
+    // default; choice is the one covered now (see ScreenFollower::setChoice). Then the choice
+    // of a window of its own, checked where windowed.
+    void addScreens(const QString &choice, bool windowed);
 
 Q_SIGNALS:
     // key is the setting the choice changed.
     void chosen(const CueSettings &settings, const QString &key);
     // A screen was chosen: its name, or empty for the primary one.
     void screenChosen(const QString &choice);
+    // A window of its own (true) or full screen was chosen.
+    void windowedChosen(bool windowed);
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);

@@ -7,6 +7,7 @@
 #include "groundcolours.h"
 #include "programicon.h"
 #include "programversion.h"
+#include "windowmode.h"
 
 #include <colorref.h>
 #include <displayawake.h>
@@ -26,11 +27,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <cstdlib>
 #include <utility>
@@ -43,6 +46,8 @@ namespace {
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
+// A window of its own is taken as settled this long after it last moved or changed size.
+constexpr int GeometrySettleMs = 500;
 
 } // namespace
 
@@ -62,7 +67,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     // Borderless and off the taskbar; the topmost band is joined at the end of Load. The flag is
     // there from the start: X makes a window again at its show when the flag changed after it
     // was made, and the buttons' native windows would go with the old one.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(WindowModeFlags(false, false));
     // The picture goes to the screen without a full-screen copy where it can; set before the
     // buttons are made, as they follow it.
     ScreenSurface::adopt(this);
@@ -98,6 +103,14 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     });
     Load();
     connect(&m_screens, &ScreenFollower::changed, this, &Form1::relayout);
+    m_geometrySettled.setSingleShot(true);
+    m_geometrySettled.setInterval(GeometrySettleMs);
+    connect(&m_geometrySettled, &QTimer::timeout, this, [this] {
+        if (!m_windowed)
+            return;
+        m_windowGeometry = geometry();
+        Q_EMIT windowGeometryChanged(geometry());
+    });
 }
 
 Form1::~Form1()
@@ -147,20 +160,27 @@ void Form1::Load()
     InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
                 u"初始化错误"_s);
     DrawTime();
-    SetTopmost(this);
+    joinBand(true);
 }
 
 void Form1::layOut()
 {
-    const ScreenFollower::Placement placement = m_screens.place();
-    QScreen *screen = placement.screen;
-    const QRect geometry = placement.geometry;
-    if (screen != nullptr && screen != this->screen())
-        setScreen(screen);
-    setGeometry(geometry);
-    // A compositor places windows itself and ignores a client's geometry; full screen it grants.
-    if (CompositorPlacesWindows())
-        setWindowState(windowState() | Qt::WindowFullScreen);
+    double scale = 1.0;
+    if (m_windowed) {
+        // A window of its own keeps the place and size it has; the time is sized to it.
+        scale = m_screens.placeWindow(size());
+    } else {
+        const ScreenFollower::Placement placement = m_screens.place();
+        QScreen *screen = placement.screen;
+        if (screen != nullptr && screen != this->screen())
+            setScreen(screen);
+        setGeometry(placement.geometry);
+        // A compositor places windows itself and ignores a client's geometry; full screen it
+        // grants.
+        if (CompositorPlacesWindows())
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        scale = placement.scale;
+    }
     m_painter.picture().resize(size());
 
     const int clientWidth = width();
@@ -170,7 +190,7 @@ void Form1::layOut()
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
-    m_label1.setFont(m_painter.labelFont(placement.scale));
+    m_label1.setFont(m_painter.labelFont(scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
     const QPointF labelPosition
@@ -178,14 +198,79 @@ void Form1::layOut()
     m_label1.move(labelPosition.x(), labelPosition.y());
 
     m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
-                            clientWidth, placement.scale);
+                            clientWidth, scale);
 }
 
 void Form1::relayout()
 {
     layOut();
     DrawTime();
-    RestoreTopmost(this);
+    joinBand(false);
+}
+
+void Form1::setWindowed(bool windowed)
+{
+    if (windowed == m_windowed)
+        return;
+    const bool shown = isVisible();
+    if (m_windowed)
+        m_windowGeometry = geometry();
+    m_geometrySettled.stop();
+    m_windowed = windowed;
+    applyWindowMode();
+    if (m_windowed) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        const QScreen *covered = m_screens.coveredScreen();
+        setGeometry(WindowPlacement(covered != nullptr ? covered->availableGeometry() : QRect(),
+                                    m_windowGeometry));
+    }
+    layOut();
+    DrawTime();
+    if (shown)
+        joinBand(true);
+}
+
+void Form1::setOnTop(bool onTop)
+{
+    if (onTop == m_onTop)
+        return;
+    m_onTop = onTop;
+    if (m_windowed) {
+        applyWindowMode();
+        joinBand(false);
+    }
+}
+
+void Form1::setWindowGeometry(const std::optional<QRect> &geometry)
+{
+    m_windowGeometry = geometry;
+}
+
+void Form1::applyWindowMode()
+{
+    const Qt::WindowFlags flags = WindowModeFlags(m_windowed, m_onTop);
+    // QWidget::setWindowFlags would make a new native window, without the buttons' own; the
+    // native window takes the flags as they are.
+    overrideWindowFlags(flags);
+    if (QWindow *handle = windowHandle())
+        handle->setFlags(flags);
+    if (m_windowed)
+        ClearSkipTaskbar(this);
+    else
+        SetSkipTaskbar(this);
+}
+
+void Form1::joinBand(bool takeFocus)
+{
+    if (m_windowed && !m_onTop) {
+        raise();
+        if (takeFocus)
+            activateWindow();
+    } else if (takeFocus) {
+        SetTopmost(this);
+    } else {
+        RestoreTopmost(this);
+    }
 }
 
 void Form1::setScreenChoice(const QString &choice)
@@ -317,6 +402,19 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_painter.picture().resize(size());
+    if (m_windowed && event->size() != event->oldSize()) {
+        // The user resized the window: the time is laid out for its new size.
+        layOut();
+        DrawTime();
+        m_geometrySettled.start();
+    }
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_windowed)
+        m_geometrySettled.start();
 }
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)
@@ -342,6 +440,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
     event->accept();
     if (command == Form1Command::Silence)
         silenceAlarm();
+    else if (command == Form1Command::ToggleWindow)
+        setWindowed(!m_windowed);
     else
         button(Form1CommandButton(command))->PerformClick();
 }
@@ -378,7 +478,8 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         Q_EMIT cueSettingChosen(key);
     });
     menu->addSeparator();
-    menu->addScreens(m_screens.choice());
+    menu->addScreens(m_screens.choice(), m_windowed);
+    connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
     connect(menu, &CueMenu::screenChosen, this, [this](const QString &choice) {
         setScreenChoice(choice);
         Q_EMIT screenChosen(choice);
@@ -399,15 +500,18 @@ void Form1::setTimeClicked()
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2->Text1()->setText(texts.hours);
     form2->Text2()->setText(texts.minutes);
+    // At the right edge of the screen, or of a window of its own.
     const QScreen *covered = m_screens.coveredScreen();
-    const QRect screen = covered != nullptr ? covered->geometry() : QRect();
+    const QRect screen = m_windowed           ? QRect(mapToGlobal(QPoint(0, 0)), size())
+                         : covered != nullptr ? covered->geometry()
+                                              : QRect();
     form2->move(screen.x() + screen.width() - form2->width(),
                 screen.y()
                         + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
                                   / TwipsPerPixel);
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
-        SetTopmost(this);
+        joinBand(true);
     });
 }
 
@@ -424,7 +528,7 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
-    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { SetTopmost(this); });
+    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); });
 }
 
 void Form1::takeRequest(const TimerRequest &request)
@@ -456,5 +560,5 @@ void Form1::bringToFront()
         modal->activateWindow();
         return;
     }
-    SetTopmost(this);
+    joinBand(true);
 }

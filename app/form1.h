@@ -14,15 +14,18 @@
 #include <displayawakerule.h>
 
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class TickTimer;
 class sGraphicsButton;
 
-// The program's main window: full screen, borderless, above all others, off the taskbar. It
+// The program's main window: full screen, borderless, above all others, off the taskbar (or, when
+// chosen, a window of its own: decorated, resizable, on the taskbar, the time sized to it). It
 // shows the countdown huge on the sky-blue ground with five icon buttons at the top right
 // (close, reset, start/pause, set time, about) and carries out what its CountdownClock asks.
 // Constructing it runs its Load; showing it is the caller's.
@@ -57,6 +60,14 @@ public:
     QScreen *coveredScreen() const { return m_screens.coveredScreen(); }
     // The screen to cover (ScreenFollower::setChoice); the window moves there at once.
     void setScreenChoice(const QString &choice);
+    // A window of its own (true) or full screen. The count goes on as it was; a window of its
+    // own takes the geometry of setWindowGeometry where it is on the covered screen.
+    void setWindowed(bool windowed);
+    bool windowed() const { return m_windowed; }
+    // A window of its own stays above the others.
+    void setOnTop(bool onTop);
+    // The geometry a window of its own takes next (its inside, in screen coordinates).
+    void setWindowGeometry(const std::optional<QRect> &geometry);
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
     double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
@@ -88,12 +99,15 @@ Q_SIGNALS:
     void cueSettingChosen(const QString &key);
     // The right-click menu chose a screen: its name, or empty for the primary one.
     void screenChosen(const QString &choice);
+    // A window of its own was moved or resized: its geometry, said once it has settled.
+    void windowGeometryChanged(const QRect &geometry);
 
 protected:
     void showEvent(QShowEvent *event) override;
     QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The keys of Form1KeyCommand, each by the way its button or gesture goes.
     void keyPressEvent(QKeyEvent *event) override;
@@ -111,6 +125,11 @@ private:
     // A changed screen: the layout steps again, the time redrawn, back to the top.
     void relayout();
     void Unload();
+    // The flags and the taskbar entry of the mode.
+    void applyWindowMode();
+    // Raised, and in the topmost band unless a window of its own that is not on top; takeFocus:
+    // activated too.
+    void joinBand(bool takeFocus);
     void setTimeClicked();
     void aboutClicked();
     // Ends a sounding alarm; nothing else changes.
@@ -136,4 +155,9 @@ private:
     bool m_backgroundIsPicture = false;
     // Requests and the set-time dialog's open state.
     RequestHandler m_requests;
+    bool m_windowed = false;
+    bool m_onTop = false;
+    std::optional<QRect> m_windowGeometry;
+    // A window of its own moved or resized: its geometry is said once this runs out.
+    QTimer m_geometrySettled;
 };

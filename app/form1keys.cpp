@@ -21,6 +21,7 @@ constexpr std::array Bindings{
         KeyBinding{Qt::Key_Escape, Qt::NoModifier, Form1Command::Silence},
         KeyBinding{Qt::Key_F1, Qt::NoModifier, Form1Command::About},
         KeyBinding{Qt::Key_Q, Qt::ControlModifier, Form1Command::Close},
+        KeyBinding{Qt::Key_F11, Qt::NoModifier, Form1Command::ToggleWindow},
 };
 
 } // namespace
@@ -49,6 +50,7 @@ int Form1CommandButton(Form1Command command)
         return static_cast<int>(command);
     case Form1Command::None:
     case Form1Command::Silence:
+    case Form1Command::ToggleWindow:
         break;
     }
     return 0;

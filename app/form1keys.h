@@ -12,12 +12,14 @@ enum class Form1Command {
     SetTime = 4,
     About = 5,
     Silence,
+    // Full screen or a window of its own, by turns.
+    ToggleWindow,
 };
 
 // The main window's keys: Space start/pause, R and Backspace reset, Enter (either one) and T
-// set time, Escape silence, F1 about, Ctrl+Q close. Any other modifier makes a key do nothing
-// (the keypad's own flag aside), and so does an auto-repeated press: holding a key does what
-// one press does.
+// set time, Escape silence, F1 about, Ctrl+Q close, F11 a window of its own or full screen. Any
+// other modifier makes a key do nothing (the keypad's own flag aside), and so does an auto-repeated
+// press: holding a key does what one press does.
 Form1Command Form1KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
 // The button a command clicks (1 to 5), or 0 where it clicks none.

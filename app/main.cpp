@@ -3,6 +3,7 @@
 #include "instancemessage.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
+#include "windowmode.h"
 
 #include <instancechannel.h>
 #include <sessionbus.h>
@@ -160,6 +161,16 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     QObject::connect(&form, &Form1::screenChosen, &form, [&settingsPath](const QString &choice) {
         SaveWindowSetting(settingsPath, QString::fromUtf16(ScreenKey), choice);
     });
+    // A window of its own: where it was last, remembered as it is moved or resized.
+    form.setWindowGeometry(
+            ReadWindowGeometry(LoadWindowSetting(settingsPath, QString::fromUtf16(GeometryKey))));
+    form.setOnTop(line.onTop);
+    form.setWindowed(line.windowed);
+    QObject::connect(&form, &Form1::windowGeometryChanged, &form,
+                     [&settingsPath](const QRect &geometry) {
+                         SaveWindowSetting(settingsPath, QString::fromUtf16(GeometryKey),
+                                           WindowGeometryText(geometry));
+                     });
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });

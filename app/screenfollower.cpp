@@ -87,6 +87,12 @@ ScreenFollower::Placement ScreenFollower::place()
     return placement;
 }
 
+double ScreenFollower::placeWindow(const QSize &inside)
+{
+    m_scale = TimeLayoutScale(QSizeF(inside));
+    return m_scale;
+}
+
 void ScreenFollower::sayAbsence()
 {
     const bool absent = !m_choice.isEmpty() && findScreen(m_choice) == nullptr;

@@ -44,6 +44,9 @@ public:
     };
     // The covered screen as it is now, to lay the window out on; its scale holds from now on.
     Placement place();
+    // The time's layout scale in a window of its own of that inside size, by the same rule as
+    // on a screen; it holds from now on.
+    double placeWindow(const QSize &inside);
     // The scale of the last placement.
     double scale() const { return m_scale; }
 

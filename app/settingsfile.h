@@ -24,6 +24,8 @@ bool SaveCueSettings(const QString &path, const CueSettings &settings,
 
 // The keys of the window's own settings, as group/name.
 inline constexpr char16_t ScreenKey[] = u"window/screen";
+// The geometry of a window of its own, as WindowGeometryText writes it.
+inline constexpr char16_t GeometryKey[] = u"window/geometry";
 
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);

@@ -18,3 +18,5 @@ void ClearTopmost(QWidget *form);
 void DragWindow(QWidget *form);
 // Keeps form off the taskbar and pager (_NET_WM_STATE_SKIP_TASKBAR on X11).
 void SetSkipTaskbar(QWidget *form);
+// Gives form its taskbar and pager entries back, for good: what SetSkipTaskbar set is undone.
+void ClearSkipTaskbar(QWidget *form);

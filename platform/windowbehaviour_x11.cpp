@@ -61,8 +61,10 @@ NetWmStateAtoms internStateAtoms(xcb_connection_t *connection)
 
 // Before a window is mapped the client owns _NET_WM_STATE and writes it itself; the window
 // manager reads it when it takes the window on. Qt merges its own atoms into what it finds.
-void addStateToUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
-                              const NetWmStateAtoms &atoms)
+enum class StateChange : uint32_t { Remove = 0, Add = 1 };
+
+void changeStateOfUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
+                                 const NetWmStateAtoms &atoms, StateChange change)
 {
     std::vector<xcb_atom_t> states;
     const xcb_get_property_cookie_t cookie
@@ -75,15 +77,19 @@ void addStateToUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
         std::free(reply);
     }
     for (xcb_atom_t atom : {atoms.skipTaskbar, atoms.skipPager}) {
-        if (std::find(states.begin(), states.end(), atom) == states.end())
+        const auto found = std::find(states.begin(), states.end(), atom);
+        if (change == StateChange::Add && found == states.end())
             states.push_back(atom);
+        else if (change == StateChange::Remove && found != states.end())
+            states.erase(found);
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
 // Once mapped, the window manager owns the property and takes changes as client messages.
-void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWmStateAtoms &atoms)
+void sendStateChange(xcb_connection_t *connection, xcb_window_t window,
+                     const NetWmStateAtoms &atoms, StateChange change)
 {
     xcb_query_tree_reply_t *tree
             = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
@@ -97,7 +103,7 @@ void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWm
     event.format = 32;
     event.window = window;
     event.type = atoms.state;
-    event.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    event.data.data32[0] = static_cast<uint32_t>(change); // _NET_WM_STATE_ADD or _REMOVE
     event.data.data32[1] = atoms.skipTaskbar;
     event.data.data32[2] = atoms.skipPager;
     event.data.data32[3] = 1; // source: an application
@@ -108,7 +114,7 @@ void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWm
 
 enum class MapState { Unmapped, Mapped };
 
-void applySkipTaskbar(QWidget *form, MapState mapState)
+void applySkipTaskbar(QWidget *form, MapState mapState, StateChange change = StateChange::Add)
 {
     xcb_connection_t *connection = x11Connection();
     QWindow *handle = form->windowHandle();
@@ -119,9 +125,9 @@ void applySkipTaskbar(QWidget *form, MapState mapState)
     if (atoms.state == NoAtom)
         return;
     if (mapState == MapState::Unmapped)
-        addStateToUnmappedWindow(connection, window, atoms);
+        changeStateOfUnmappedWindow(connection, window, atoms, change);
     else
-        sendStateAdd(connection, window, atoms);
+        sendStateChange(connection, window, atoms, change);
     xcb_flush(connection);
 }
 
@@ -204,6 +210,17 @@ void SetSkipTaskbar(QWidget *form)
     if (!keeper)
         keeper = new SkipTaskbarKeeper(window);
     keeper->applyNow();
+}
+
+void ClearSkipTaskbar(QWidget *form)
+{
+    if (!form || !x11Connection())
+        return;
+    QWidget *window = form->window();
+    delete window->findChild<SkipTaskbarKeeper *>(QStringLiteral("SkipTaskbarKeeper"),
+                                                  Qt::FindDirectChildrenOnly);
+    applySkipTaskbar(window, window->isVisible() ? MapState::Mapped : MapState::Unmapped,
+                     StateChange::Remove);
 }
 
 #include "windowbehaviour_x11.moc"

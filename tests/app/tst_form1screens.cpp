@@ -21,11 +21,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -150,6 +152,72 @@ private Q_SLOTS:
         QCOMPARE(chosen.takeFirst().first().toString(), QString());
         QCOMPARE(form.coveredScreen(), QGuiApplication::primaryScreen());
         menu->close();
+    }
+
+    // A window of its own: ordinary flags, half the covered screen or its remembered place, the
+    // time sized to it and to each new size, its geometry said once settled; F11 goes back to
+    // full screen and the window flags of full screen, and again to the place it had.
+    void windowOfItsOwn()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setScreenChoice(u"b-big"_s);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const Qt::WindowFlags fullScreenFlags = form.windowFlags();
+        QVERIFY(fullScreenFlags.testFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+        PresetSeconds = 600;
+        form.clock().ResetCount();
+        form.clock().ToggleStartPause();
+        tick(form, 2);
+
+        QSignalSpy settled(&form, &Form1::windowGeometryChanged);
+        form.setWindowed(true);
+        QVERIFY(form.windowed());
+        QCOMPARE(form.windowFlags(), Qt::WindowFlags(Qt::Window));
+        QCOMPARE(form.windowHandle()->flags(), Qt::WindowFlags(Qt::Window));
+        const QRect half(480, 270, 960, 540);
+        QCOMPARE(form.geometry(), half);
+        QCOMPARE(form.timeScale(), 0.5);
+        QCOMPARE(form.button(1)->pos(), QPoint(960 - 53, 8));
+        QCOMPARE(form.Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(form.Timer1()->isEnabled());
+
+        // Resized by the user: laid out for the new size, and said once it settles.
+        form.resize(1366, 768);
+        QCOMPARE(form.timeScale(), 768.0 / 1080.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(settled.wait());
+        QCOMPARE(settled.last().first().toRect(), QRect(480, 270, 1366, 768));
+
+        QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+        QApplication::sendEvent(&form, &f11);
+        QVERIFY(!form.windowed());
+        QCOMPARE(form.windowFlags(), fullScreenFlags);
+        QCOMPARE(form.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(form.timeScale(), 1.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // Back in a window, where it was.
+        QApplication::sendEvent(&form, &f11);
+        QCOMPARE(form.geometry(), QRect(480, 270, 1366, 768));
+        tick(form, 1);
+        QCOMPARE(form.Label1().caption(), u"00:09:57"_s);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+    }
+
+    // --on-top keeps a window of its own above the others; a remembered place is taken.
+    void windowOnTop()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setOnTop(true);
+        form.setWindowGeometry(QRect(1950, 220, 640, 360));
+        form.setWindowed(true);
+        QCOMPARE(form.windowFlags(), Qt::Window | Qt::WindowStaysOnTopHint);
+        QCOMPARE(form.geometry(), QRect(1950, 220, 640, 360));
+        form.setOnTop(false);
+        QCOMPARE(form.windowFlags(), Qt::WindowFlags(Qt::Window));
     }
 
     void coversThePrimaryScreen()
