@@ -128,6 +128,11 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     result.listScreens = parser.isSet(listScreens);
     result.windowed = parser.isSet(window);
     result.onTop = parser.isSet(onTop);
+    if (result.newWindow && result.screen.isEmpty() && !result.windowed)
+        result.note = QString::fromUtf16(ProgramName)
+                      + u": --new-window without --screen covers the same screen as a window "
+                        u"already open there, over it; --screen NAME (see --list-screens) puts "
+                        u"it on another"_s;
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

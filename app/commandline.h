@@ -39,6 +39,8 @@ struct CommandLine
     // A window of its own instead of full screen (--window), above the others (--on-top).
     bool windowed = false;
     bool onTop = false;
+    // A line to say on stderr before going on; empty for none.
+    QString note;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.

@@ -72,6 +72,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     // buttons are made, as they follow it.
     ScreenSurface::adopt(this);
     SetSkipTaskbar(this);
+    ReturnFocusWhenFreed(this);
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

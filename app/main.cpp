@@ -216,6 +216,8 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     if (line.listScreens)
         return listScreens(argv);
+    if (!line.note.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(line.note));
     // One window per user and display, unless another is asked for.
     const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())

@@ -3,3 +3,4 @@
 // Where the program knows no way to keep a window off the taskbar, it keeps its entry.
 void SetSkipTaskbar(QWidget *) {}
 void ClearSkipTaskbar(QWidget *) {}
+void ReturnFocusWhenFreed(QWidget *) {}

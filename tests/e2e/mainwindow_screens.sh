@@ -34,6 +34,7 @@ _screens_monitor() {
 _screens_covers() { [ "$(e2e_geometry "$E2E_WIN")" = "$1" ]; }
 # _screens_shows X: the monitor at X shows the time as a 1920 x 1080 screen does.
 _screens_shows() { [ "$(_screens_monitor "$1")" = "$reference" ]; }
+_screens_both() { _screens_shows 0 && _screens_shows 1920; }
 
 # --- the list -------------------------------------------------------------------------------
 list=$("$program" --list-screens 2>"$E2E_SCRATCH/list.err")
@@ -97,4 +98,24 @@ e2e_check "unplugged again, the primary monitor is covered" \
     e2e_wait_until 5 _screens_covers "0 0 1920 1080"
 e2e_check "said once more" test "$(_screens_said)" = 2
 e2e_check "the program still runs" e2e_alive
+xrandr --setmonitor B 1920/508x1080/286+1920+0 none
+e2e_stop_program
+
+# --- a second window on the other monitor ---------------------------------------------------
+start_on 0
+first=$E2E_WIN
+e2e_check "a first window covers A" e2e_wait_until 5 _screens_covers "0 0 1920 1080"
+_screens_two() { [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: 2" ]; }
+e2e_wait_until 5 _screens_two || e2e_abort "B did not come back"
+start_on 1920 --new-window --screen B
+e2e_check "--new-window --screen B puts a second window on B" \
+    e2e_wait_until 5 _screens_covers "1920 0 1920 1080"
+e2e_check "the first one stays on A" test "$(e2e_geometry "$first")" = "0 0 1920 1080"
+e2e_check "both monitors show the time" e2e_wait_until 5 _screens_both
+_screens_quiet() { ! grep -q 'over it' "$E2E_SCRATCH/program.log"; }
+e2e_check "with --screen nothing is said of stacking" _screens_quiet
+e2e_stop_program
+start_on 0 --new-window
+e2e_check "--new-window alone says it covers the same screen, over the first" \
+    grep -q '^tidewell: --new-window without --screen covers the same screen as a window already open there, over it' "$E2E_SCRATCH/program.log"
 e2e_finish

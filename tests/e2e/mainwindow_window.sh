@@ -86,4 +86,45 @@ e2e_stop_program
 E2E_GROUND_POINT=(3 1076)
 e2e_start "$program" 5m
 e2e_check "without --window the window is full screen as ever" e2e_wait_until 5 _window_full
+
+# --- the keyboard comes back ----------------------------------------------------------------
+# Another program's window takes the keyboard and closes: openbox gives it to nobody, as the
+# window is off the taskbar; the window takes it back, and Space starts the count. Where the
+# window manager gives it to another window, that window keeps it.
+e2e_references "$E2E_SCRATCH/running" --running 00:04:59 00:04:58 00:04:57
+_window_focused() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+_window_other() {
+    e2e_spawn xmessage -name "$1" -geometry 300x100+100+100 "the focus is here"
+    other=$(e2e_wait_window --classname "^$1\$" 10) || e2e_abort "xmessage did not map"
+    other_pid=$E2E_PID
+    wmctrl -i -a "$other"
+    e2e_wait_until 5 _window_focused "$other" || e2e_abort "xmessage did not take the focus"
+}
+_window_running() {
+    local shot i
+    shot=$(xwd -root -silent | convert xwd:- -depth 8 rgb:- | md5sum | cut -d' ' -f1)
+    for ((i = 1; i <= 3; i++)); do
+        [ "$(awk -v n="$i" 'NR == n { print $6 }' "$E2E_SCRATCH/running/boxes")" = "$shot" ] &&
+            return 0
+    done
+    return 1
+}
+_window_other first
+first=$other
+first_pid=$other_pid
+_window_other second
+kill "$other_pid"
+e2e_check "another window closing gives the keyboard to the window that had it before" \
+    e2e_wait_until 5 _window_focused "$first"
+e2e_check "which keeps it" e2e_holds 1 _window_focused "$first"
+kill "$first_pid"
+e2e_check "the last other window closing gives the keyboard back to the timer" \
+    e2e_wait_until 5 _window_focused "$E2E_WIN"
+xdotool key space
+if e2e_wait_until 5 _window_running; then
+    e2e_pass "Space then starts the count"
+else
+    e2e_fail "Space then starts the count (the keyboard is with $(xdotool getwindowfocus))"
+    e2e_shot "$E2E_SCRATCH/space.png" && e2e_keep "$E2E_SCRATCH/space.png" window-space.png
+fi
 e2e_finish
