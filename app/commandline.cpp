@@ -76,6 +76,9 @@ CommandLine ParseCommandLine(const QStringList &arguments)
             u"Open an ordinary, resizable window instead of full screen (F11 switches)."_s);
     const QCommandLineOption onTop(u"on-top"_s, u"Keep the window of --window above the others."_s);
     parser.addOptions({window, onTop});
+    const QCommandLineOption allScreens(u"all-screens"_s,
+                                        u"Show the count full screen on every screen at once."_s);
+    parser.addOption(allScreens);
     AddCueOptions(parser);
     parser.addPositionalArgument(
             u"duration"_s,
@@ -128,7 +131,8 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     result.listScreens = parser.isSet(listScreens);
     result.windowed = parser.isSet(window);
     result.onTop = parser.isSet(onTop);
-    if (result.newWindow && result.screen.isEmpty() && !result.windowed)
+    result.allScreens = parser.isSet(allScreens);
+    if (result.newWindow && result.screen.isEmpty() && !result.windowed && !result.allScreens)
         result.note = QString::fromUtf16(ProgramName)
                       + u": --new-window without --screen covers the same screen as a window "
                         u"already open there, over it; --screen NAME (see --list-screens) puts "

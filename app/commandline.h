@@ -12,7 +12,7 @@ inline constexpr int UsageExitStatus = 2;
 
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
-//            [--screen NAME|N] [--list-screens] [--window] [--on-top]
+//            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -39,6 +39,8 @@ struct CommandLine
     // A window of its own instead of full screen (--window), above the others (--on-top).
     bool windowed = false;
     bool onTop = false;
+    // A window on every screen at once (--all-screens).
+    bool allScreens = false;
     // A line to say on stderr before going on; empty for none.
     QString note;
 };

@@ -107,7 +107,7 @@ QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &tex
     return action;
 }
 
-void CueMenu::addScreens(const QString &choice, bool windowed)
+void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
 {
     QMenu *screens = addMenu(u"屏幕"_s);
     screens->setObjectName(u"screens"_s);
@@ -131,4 +131,9 @@ void CueMenu::addScreens(const QString &choice, bool windowed)
     window->setCheckable(true);
     window->setChecked(windowed);
     connect(window, &QAction::toggled, this, &CueMenu::windowedChosen);
+    QAction *all = addAction(u"所有屏幕"_s);
+    all->setObjectName(u"all screens"_s);
+    all->setCheckable(true);
+    all->setChecked(allScreens);
+    connect(all, &QAction::toggled, this, &CueMenu::allScreensChosen);
 }

@@ -7,6 +7,7 @@
 #include "groundcolours.h"
 #include "programicon.h"
 #include "programversion.h"
+#include "screenwindows.h"
 #include "windowmode.h"
 
 #include <colorref.h>
@@ -51,7 +52,7 @@ constexpr int GeometrySettleMs = 500;
 
 } // namespace
 
-Form1::Form1(QWidget *parent, TickTimer *timer1)
+Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     : QWidget(parent)
     , m_clock(*this)
     , m_endProgram([] { std::_Exit(EXIT_SUCCESS); })
@@ -60,6 +61,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     })
     , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
+    , m_leader(leader)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -72,7 +74,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     // buttons are made, as they follow it.
     ScreenSurface::adopt(this);
     SetSkipTaskbar(this);
-    ReturnFocusWhenFreed(this);
+    if (m_leader == nullptr)
+        ReturnFocusWhenFreed(this);
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -96,12 +99,15 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     createButtons();
     connect(&m_cuePresenter, &CuePresenter::flashed, this, [this] { showCues(true); });
     // The window's own alarm; silencing it from anywhere (a double-click, a key) ends the flash.
-    connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
-        if (!on) {
-            m_cuePresenter.alarmOff();
-            showCues(true);
-        }
-    });
+    // A mirror has none: the newest alarm would be the one the program's alarm calls reach.
+    if (m_leader == nullptr) {
+        connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
+            if (!on) {
+                m_cuePresenter.alarmOff();
+                showCues(true);
+            }
+        });
+    }
     Load();
     connect(&m_screens, &ScreenFollower::changed, this, &Form1::relayout);
     m_geometrySettled.setSingleShot(true);
@@ -116,7 +122,10 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
 
 Form1::~Form1()
 {
-    releaseDisplay();
+    // The display is the leader's to release, for the program.
+    if (m_leader == nullptr)
+        releaseDisplay();
+    delete m_screenWindows;
 }
 
 sGraphicsButton *Form1::button(int k) const
@@ -145,6 +154,13 @@ void Form1::createButtons()
     button(4)->setToolTip(u"时间"_s);
     button(5)->setToolTip(u"时间"_s);
 
+    if (m_leader != nullptr) {
+        // A mirror's button is the leader's, pressed once.
+        for (int k = 1; k <= ButtonCount; ++k)
+            connect(button(k), &sGraphicsButton::Click, m_leader,
+                    [leader = m_leader, k] { leader->button(k)->PerformClick(); });
+        return;
+    }
     connect(button(1), &sGraphicsButton::Click, this, [this] {
         releaseDisplay();
         m_endProgram();
@@ -161,7 +177,8 @@ void Form1::Load()
     InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
                 u"初始化错误"_s);
     DrawTime();
-    joinBand(true);
+    // A mirror leaves the keyboard with the window that has it.
+    joinBand(m_leader == nullptr);
 }
 
 void Form1::layOut()
@@ -231,6 +248,33 @@ void Form1::setWindowed(bool windowed)
         joinBand(true);
 }
 
+void Form1::setAllScreens(bool all)
+{
+    if (all == allScreens() || m_leader != nullptr)
+        return;
+    if (all) {
+        setWindowed(false);
+        m_screenWindows = new ScreenWindows(*this);
+    } else {
+        delete std::exchange(m_screenWindows, nullptr);
+    }
+}
+
+QList<Form1 *> Form1::mirrors() const
+{
+    return m_screenWindows != nullptr ? m_screenWindows->mirrors() : QList<Form1 *>();
+}
+
+void Form1::addMirror(Form1 *mirror)
+{
+    m_mirrors.removeAll(nullptr);
+    m_mirrors.append(mirror);
+    mirror->m_label1.setCaption(m_label1.caption());
+    mirror->button(3)->setDrawingCommand(button(3)->DrawingCommand());
+    mirror->showCues(true);
+    mirror->drawOwnTime();
+}
+
 void Form1::setOnTop(bool onTop)
 {
     if (onTop == m_onTop)
@@ -297,12 +341,18 @@ void Form1::Unload()
 void Form1::ShowTimeText(const QString &text)
 {
     m_label1.setCaption(text);
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->m_label1.setCaption(text);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
 {
     button(3)->setDrawingCommand(drawingCommand);
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->button(3)->setDrawingCommand(drawingCommand);
 }
 
 void Form1::SetTimerEnabled(bool enabled)
@@ -339,8 +389,8 @@ void Form1::setCueSettings(const CueSettings &settings)
 
 void Form1::showCues(bool draw)
 {
-    const CuePresenter::Change change = m_cuePresenter.show(
-            draw, m_painter.picture().ground(), !m_painter.drawnPausedCaption().isEmpty());
+    const CuePresenter::Change change = presenter().show(draw, m_painter.picture().ground(),
+                                                         !m_painter.drawnPausedCaption().isEmpty());
     if (const std::optional<qint32> colour = change.ground) {
         // A new ground clears the picture: the next drawing is a whole one.
         setGround(OpaqueArgb(*colour));
@@ -351,13 +401,25 @@ void Form1::showCues(bool draw)
         }
     }
     if (change.redraw)
-        DrawTime();
+        drawOwnTime();
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->showCues(draw);
 }
 
 void Form1::DrawTime()
 {
+    drawOwnTime();
+    // The same second on every screen, in the same turn.
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->drawOwnTime();
+}
+
+void Form1::drawOwnTime()
+{
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
-                                           m_screens.scale(), m_cuePresenter.state().pausedShown());
+                                           m_screens.scale(), presenter().state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
@@ -420,6 +482,10 @@ void Form1::moveEvent(QMoveEvent *event)
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (m_leader != nullptr) {
+        QCoreApplication::sendEvent(m_leader, event);
+        return;
+    }
     // The buttons take their own clicks; only the left button double-clicks the window.
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -432,6 +498,10 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
 
 void Form1::keyPressEvent(QKeyEvent *event)
 {
+    if (m_leader != nullptr) {
+        QCoreApplication::sendEvent(m_leader, event);
+        return;
+    }
     const Form1Command command
             = Form1KeyCommand(event->key(), event->modifiers(), event->isAutoRepeat());
     if (command == Form1Command::None) {
@@ -460,6 +530,12 @@ void Form1::silenceAlarm()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // A mirror closed by the window manager closes the program, as its close button does.
+    if (m_leader != nullptr) {
+        event->ignore();
+        m_leader->button(1)->PerformClick();
+        return;
+    }
     Unload();
     event->accept();
     Q_EMIT unloaded();
@@ -472,6 +548,14 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     event->accept();
+    if (m_leader != nullptr)
+        m_leader->openCueMenu(event->globalPos());
+    else
+        openCueMenu(event->globalPos());
+}
+
+void Form1::openCueMenu(const QPoint &globalPos)
+{
     auto *menu = new CueMenu(m_cuePresenter.settings(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
@@ -479,13 +563,17 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         Q_EMIT cueSettingChosen(key);
     });
     menu->addSeparator();
-    menu->addScreens(m_screens.choice(), m_windowed);
+    menu->addScreens(m_screens.choice(), m_windowed, allScreens());
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
+    connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
+        setAllScreens(all);
+        Q_EMIT allScreensChosen(all);
+    });
     connect(menu, &CueMenu::screenChosen, this, [this](const QString &choice) {
         setScreenChoice(choice);
         Q_EMIT screenChosen(choice);
     });
-    menu->popup(event->globalPos());
+    menu->popup(globalPos);
 }
 
 void Form1::setTimeClicked()

@@ -13,6 +13,7 @@
 #include <cuestate.h>
 #include <displayawakerule.h>
 
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -21,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class ScreenWindows;
 class TickTimer;
 class sGraphicsButton;
 
@@ -35,7 +37,9 @@ class Form1 : public QWidget, public ClockView
 
 public:
     // timer1 is the tick source, taken over; a benchmark hands in one on a clock of its own.
-    explicit Form1(QWidget *parent = nullptr, TickTimer *timer1 = nullptr);
+    // leader: this window is a mirror of that one on another screen (see ScreenWindows): it has
+    // no alarm and shows the leader's count, and its input goes to the leader.
+    explicit Form1(QWidget *parent = nullptr, TickTimer *timer1 = nullptr, Form1 *leader = nullptr);
     ~Form1() override;
 
     // ClockView
@@ -68,6 +72,14 @@ public:
     void setOnTop(bool onTop);
     // The geometry a window of its own takes next (its inside, in screen coordinates).
     void setWindowGeometry(const std::optional<QRect> &geometry);
+    // A window on every screen at once (true), all of one count, or this one alone. It is full
+    // screen then.
+    void setAllScreens(bool all);
+    bool allScreens() const { return m_screenWindows != nullptr; }
+    // The mirrors on the other screens while allScreens().
+    QList<Form1 *> mirrors() const;
+    // Takes mirror on: it shows this window's count from now on, drawn in the same turn.
+    void addMirror(Form1 *mirror);
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
     double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
@@ -101,6 +113,8 @@ Q_SIGNALS:
     void screenChosen(const QString &choice);
     // A window of its own was moved or resized: its geometry, said once it has settled.
     void windowGeometryChanged(const QRect &geometry);
+    // The right-click menu chose all screens at once, or this one alone.
+    void allScreensChosen(bool all);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -139,7 +153,15 @@ private:
     // Shows what the cue state says: the ground, the flash, the paused caption. draw: the
     // picture is drawn here where the ground changes, as no clock drawing follows.
     void showCues(bool draw);
+    // DrawTime for this window alone.
+    void drawOwnTime();
     void applyRequest(const TimerRequest &request);
+    void openCueMenu(const QPoint &globalPos);
+    // The cues of the count: this window's, or its leader's for a mirror.
+    CuePresenter &presenter()
+    {
+        return m_leader != nullptr ? m_leader->m_cuePresenter : m_cuePresenter;
+    }
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -160,4 +182,8 @@ private:
     std::optional<QRect> m_windowGeometry;
     // A window of its own moved or resized: its geometry is said once this runs out.
     QTimer m_geometrySettled;
+    // For a mirror, the window whose count it shows.
+    Form1 *m_leader = nullptr;
+    QList<QPointer<Form1>> m_mirrors;
+    ScreenWindows *m_screenWindows = nullptr;
 };

@@ -166,6 +166,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             ReadWindowGeometry(LoadWindowSetting(settingsPath, QString::fromUtf16(GeometryKey))));
     form.setOnTop(line.onTop);
     form.setWindowed(line.windowed);
+    form.setAllScreens(line.allScreens);
     QObject::connect(&form, &Form1::windowGeometryChanged, &form,
                      [&settingsPath](const QRect &geometry) {
                          SaveWindowSetting(settingsPath, QString::fromUtf16(GeometryKey),

@@ -220,6 +220,52 @@ private Q_SLOTS:
         QCOMPARE(form.windowFlags(), Qt::WindowFlags(Qt::Window));
     }
 
+    // All screens at once: a mirror on the other screen, laid out for it, showing the one
+    // count, ticked in the same turn; its buttons and keys work the leader's clock once; it goes
+    // with its screen and comes back with it.
+    void allScreens()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        PresetSeconds = 600;
+        form.clock().ResetCount();
+        form.setAllScreens(true);
+        QVERIFY(form.allScreens());
+        QCOMPARE(form.mirrors().size(), 1);
+        Form1 *mirror = form.mirrors().first();
+        QCOMPARE(mirror->coveredScreen()->name(), u"b-big"_s);
+        QCOMPARE(mirror->geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(mirror->timeScale(), 1.0);
+        QCOMPARE(mirror->Label1().caption(), u"00:10:00"_s);
+        QCOMPARE(mirror->picture().toImage(), fullRedraw(*mirror));
+
+        // Its start button, pressed once, starts the count once.
+        mirror->button(3)->PerformClick();
+        QVERIFY(form.Timer1()->isEnabled());
+        QVERIFY(!mirror->Timer1()->isEnabled());
+        QCOMPARE(mirror->button(3)->DrawingCommand(), form.button(3)->DrawingCommand());
+        tick(form, 2);
+        QCOMPARE(mirror->Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(mirror->picture().toImage(), fullRedraw(*mirror));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // A key on it goes to the count: Space pauses.
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(mirror, &space);
+        QVERIFY(!form.Timer1()->isEnabled());
+
+        // Its screen gone, it goes; back, a new one comes, showing the count as it stands.
+        setScreens(R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":800,"height":600}]})");
+        QTRY_COMPARE(form.mirrors().size(), 0);
+        setScreens(StartScreens);
+        QTRY_COMPARE(form.mirrors().size(), 1);
+        QCOMPARE(form.mirrors().first()->Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(form.mirrors().first()->geometry(), QRect(0, 0, 1920, 1080));
+        form.setAllScreens(false);
+        QCOMPARE(form.mirrors().size(), 0);
+    }
+
     void coversThePrimaryScreen()
     {
         QCOMPARE(QGuiApplication::screens().size(), 2);
