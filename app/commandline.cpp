@@ -79,6 +79,10 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption allScreens(u"all-screens"_s,
                                         u"Show the count full screen on every screen at once."_s);
     parser.addOption(allScreens);
+    const QCommandLineOption hidePointer(
+            u"hide-pointer"_s,
+            u"Hide the pointer over the full-screen clock after 3 s without movement."_s);
+    parser.addOption(hidePointer);
     AddCueOptions(parser);
     parser.addPositionalArgument(
             u"duration"_s,
@@ -132,6 +136,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
     result.windowed = parser.isSet(window);
     result.onTop = parser.isSet(onTop);
     result.allScreens = parser.isSet(allScreens);
+    result.hidePointer = parser.isSet(hidePointer);
     if (result.newWindow && result.screen.isEmpty() && !result.windowed && !result.allScreens)
         result.note = QString::fromUtf16(ProgramName)
                       + u": --new-window without --screen covers the same screen as a window "

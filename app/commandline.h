@@ -13,6 +13,7 @@ inline constexpr int UsageExitStatus = 2;
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
 //            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
+//            [--hide-pointer]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -41,6 +42,8 @@ struct CommandLine
     bool onTop = false;
     // A window on every screen at once (--all-screens).
     bool allScreens = false;
+    // The pointer hides over the clock when still (--hide-pointer).
+    bool hidePointer = false;
     // A line to say on stderr before going on; empty for none.
     QString note;
 };

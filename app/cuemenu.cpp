@@ -137,3 +137,12 @@ void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
     all->setChecked(allScreens);
     connect(all, &QAction::toggled, this, &CueMenu::allScreensChosen);
 }
+
+void CueMenu::addPointerHiding(bool hide)
+{
+    QAction *action = addAction(u"静止时隐藏指针"_s);
+    action->setObjectName(u"hide pointer"_s);
+    action->setCheckable(true);
+    action->setChecked(hide);
+    connect(action, &QAction::toggled, this, &CueMenu::hidePointerChosen);
+}

@@ -18,6 +18,8 @@ public:
     // default; choice is the one covered now (see ScreenFollower::setChoice). Then the choice
     // of a window of its own, checked where windowed, and of all screens at once.
     void addScreens(const QString &choice, bool windowed, bool allScreens = false);
+    // The switch of the pointer's hiding over the clock, checked where on.
+    void addPointerHiding(bool hide);
 
 Q_SIGNALS:
     // key is the setting the choice changed.
@@ -28,6 +30,7 @@ Q_SIGNALS:
     void windowedChosen(bool windowed);
     // All screens at once (true) or one was chosen.
     void allScreensChosen(bool all);
+    void hidePointerChosen(bool hide);
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);

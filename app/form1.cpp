@@ -62,6 +62,15 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
     , m_leader(leader)
+    , m_pointerHider(this, [this] {
+        // Not in a window of its own, over a button, or with a dialog or box open.
+        if (m_windowed || m_requests.dialogOpen() || QApplication::activeModalWidget() != nullptr)
+            return false;
+        for (const sGraphicsButton *b : m_buttons)
+            if (b->Hovered() || b->underMouse())
+                return false;
+        return true;
+    })
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -260,6 +269,13 @@ void Form1::setAllScreens(bool all)
     }
 }
 
+void Form1::setHidePointer(bool hide)
+{
+    m_pointerHider.setEnabled(hide);
+    for (Form1 *mirror : mirrors())
+        mirror->setHidePointer(hide);
+}
+
 QList<Form1 *> Form1::mirrors() const
 {
     return m_screenWindows != nullptr ? m_screenWindows->mirrors() : QList<Form1 *>();
@@ -273,6 +289,7 @@ void Form1::addMirror(Form1 *mirror)
     mirror->button(3)->setDrawingCommand(button(3)->DrawingCommand());
     mirror->showCues(true);
     mirror->drawOwnTime();
+    mirror->setHidePointer(m_pointerHider.enabled());
 }
 
 void Form1::setOnTop(bool onTop)
@@ -564,6 +581,11 @@ void Form1::openCueMenu(const QPoint &globalPos)
     });
     menu->addSeparator();
     menu->addScreens(m_screens.choice(), m_windowed, allScreens());
+    menu->addPointerHiding(m_pointerHider.enabled());
+    connect(menu, &CueMenu::hidePointerChosen, this, [this](bool hide) {
+        setHidePointer(hide);
+        Q_EMIT hidePointerChosen(hide);
+    });
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
     connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
         setAllScreens(all);

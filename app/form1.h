@@ -2,6 +2,7 @@
 
 #include "autosizelabel.h"
 #include "cuepresenter.h"
+#include "pointerhider.h"
 #include "requesthandler.h"
 #include "screenfollower.h"
 #include "timepainter.h"
@@ -76,6 +77,9 @@ public:
     // screen then.
     void setAllScreens(bool all);
     bool allScreens() const { return m_screenWindows != nullptr; }
+    // The pointer hides over the full-screen window after a still spell (PointerHider).
+    void setHidePointer(bool hide);
+    PointerHider &pointerHider() { return m_pointerHider; }
     // The mirrors on the other screens while allScreens().
     QList<Form1 *> mirrors() const;
     // Takes mirror on: it shows this window's count from now on, drawn in the same turn.
@@ -115,6 +119,8 @@ Q_SIGNALS:
     void windowGeometryChanged(const QRect &geometry);
     // The right-click menu chose all screens at once, or this one alone.
     void allScreensChosen(bool all);
+    // The right-click menu switched the pointer's hiding.
+    void hidePointerChosen(bool hide);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -186,4 +192,5 @@ private:
     Form1 *m_leader = nullptr;
     QList<QPointer<Form1>> m_mirrors;
     ScreenWindows *m_screenWindows = nullptr;
+    PointerHider m_pointerHider;
 };

@@ -167,6 +167,15 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     form.setOnTop(line.onTop);
     form.setWindowed(line.windowed);
     form.setAllScreens(line.allScreens);
+    // The pointer's hiding: the command line's, else the file's.
+    form.setHidePointer(
+            line.hidePointer
+            || ReadSwitch(LoadWindowSetting(settingsPath, QString::fromUtf16(HidePointerKey)))
+                       .value_or(false));
+    QObject::connect(&form, &Form1::hidePointerChosen, &form, [&settingsPath](bool hide) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(HidePointerKey),
+                          hide ? u"true"_s : u"false"_s);
+    });
     QObject::connect(&form, &Form1::windowGeometryChanged, &form,
                      [&settingsPath](const QRect &geometry) {
                          SaveWindowSetting(settingsPath, QString::fromUtf16(GeometryKey),

@@ -26,6 +26,8 @@ bool SaveCueSettings(const QString &path, const CueSettings &settings,
 inline constexpr char16_t ScreenKey[] = u"window/screen";
 // The geometry of a window of its own, as WindowGeometryText writes it.
 inline constexpr char16_t GeometryKey[] = u"window/geometry";
+// Whether the pointer hides over the clock: true or false.
+inline constexpr char16_t HidePointerKey[] = u"window/hide-pointer";
 
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);

@@ -129,7 +129,7 @@ void TestCommandLine::help()
     for (const QString &part :
          {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s, u"1h30m"_s,
           u"45:00 (mm:ss)"_s, u"23:59:59"_s, u"--screen <NAME|N>"_s, u"--list-screens"_s,
-          u"--window"_s, u"--on-top"_s, u"--all-screens"_s})
+          u"--window"_s, u"--on-top"_s, u"--all-screens"_s, u"--hide-pointer"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
 }
