@@ -165,9 +165,15 @@ void Form1::createButtons()
 
     if (m_leader != nullptr) {
         // A mirror's button is the leader's, pressed once.
-        for (int k = 1; k <= ButtonCount; ++k)
-            connect(button(k), &sGraphicsButton::Click, m_leader,
-                    [leader = m_leader, k] { leader->button(k)->PerformClick(); });
+        for (int k = 1; k <= ButtonCount; ++k) {
+            if (k == Form1CommandButton(Form1Command::SetTime))
+                // The dialog opens by the button pressed, on this screen.
+                connect(button(k), &sGraphicsButton::Click, m_leader,
+                        [leader = m_leader, this] { leader->setTimeClicked(this); });
+            else
+                connect(button(k), &sGraphicsButton::Click, m_leader,
+                        [leader = m_leader, k] { leader->button(k)->PerformClick(); });
+        }
         return;
     }
     connect(button(1), &sGraphicsButton::Click, this, [this] {
@@ -176,7 +182,7 @@ void Form1::createButtons()
     });
     connect(button(2), &sGraphicsButton::Click, this, [this] { m_clock.ResetCount(); });
     connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
-    connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
+    connect(button(4), &sGraphicsButton::Click, this, [this] { setTimeClicked(this); });
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
 
@@ -598,7 +604,7 @@ void Form1::openCueMenu(const QPoint &globalPos)
     menu->popup(globalPos);
 }
 
-void Form1::setTimeClicked()
+void Form1::setTimeClicked(const Form1 *origin)
 {
     // A dialog closed by a request is not gone until its close has been carried out: a press
     // that comes between would open a second one, which would take the request and be left open
@@ -611,9 +617,10 @@ void Form1::setTimeClicked()
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2->Text1()->setText(texts.hours);
     form2->Text2()->setText(texts.minutes);
-    // At the right edge of the screen, or of a window of its own.
-    const QScreen *covered = m_screens.coveredScreen();
-    const QRect screen = m_windowed           ? QRect(mapToGlobal(QPoint(0, 0)), size())
+    // At the right edge of the screen, or of a window of its own, whose button was pressed.
+    const QScreen *covered = origin->m_screens.coveredScreen();
+    const QRect screen = origin->m_windowed
+                                 ? QRect(origin->mapToGlobal(QPoint(0, 0)), origin->size())
                          : covered != nullptr ? covered->geometry()
                                               : QRect();
     form2->move(screen.x() + screen.width() - form2->width(),

@@ -150,7 +150,8 @@ private:
     // Raised, and in the topmost band unless a window of its own that is not on top; takeFocus:
     // activated too.
     void joinBand(bool takeFocus);
-    void setTimeClicked();
+    // origin: the window whose set-time button was pressed, this one or a mirror of it.
+    void setTimeClicked(const Form1 *origin);
     void aboutClicked();
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();

@@ -94,6 +94,15 @@ _all_dialogs() {
     [ "$n" = "$1" ]
 }
 e2e_check "its set-time button opens one dialog" e2e_wait_until 5 _all_dialogs 1
+_all_dialog_at() {
+    local w
+    for w in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name '.*'); do
+        [ "$(e2e_geometry "$w")" = "$1" ] && return 0
+    done
+    return 1
+}
+e2e_check "by that button, at the right edge of the second monitor" \
+    _all_dialog_at "$((3840 - E2E_DIALOG_WIDTH)) $E2E_DIALOG_TOP $E2E_DIALOG_WIDTH $E2E_DIALOG_HEIGHT"
 xdotool key Escape
 e2e_check "which Escape closes" e2e_wait_until 5 _all_dialogs 0
 
