@@ -352,6 +352,8 @@ void Form1::setScreenChoice(const QString &choice)
         layOut();
         DrawTime();
     }
+    if (m_screenWindows != nullptr)
+        m_screenWindows->sync();
 }
 
 void Form1::Unload()

@@ -24,11 +24,11 @@ public:
 
     // The mirrors as they are now, one per other screen.
     QList<Form1 *> mirrors() const;
-
-private:
-    // Makes and drops mirrors until there is one on each screen but the main window's.
+    // Makes and drops mirrors until there is one on each screen but the main window's: at each
+    // change of the screens, and where the main window was put on another screen.
     void sync();
 
+private:
     struct Mirror
     {
         QPointer<QScreen> screen;

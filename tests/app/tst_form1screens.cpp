@@ -262,6 +262,11 @@ private Q_SLOTS:
         QTRY_COMPARE(form.mirrors().size(), 1);
         QCOMPARE(form.mirrors().first()->Label1().caption(), u"00:09:58"_s);
         QCOMPARE(form.mirrors().first()->geometry(), QRect(0, 0, 1920, 1080));
+        // The main window put on the other screen: the mirror goes to the one it left.
+        form.setScreenChoice(u"b-big"_s);
+        QCOMPARE(form.mirrors().size(), 1);
+        QCOMPARE(form.mirrors().first()->coveredScreen()->name(), u"a-small"_s);
+        QCOMPARE(form.mirrors().first()->geometry(), QRect(1920, 200, 800, 600));
         form.setAllScreens(false);
         QCOMPARE(form.mirrors().size(), 0);
     }
