@@ -65,6 +65,26 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s},
                                      u"Show the version and exit."_s);
     parser.addOptions({start, newWindow, help, version});
+    const QCommandLineOption screen(
+            u"screen"_s,
+            u"Cover the screen NAME, or the one of index N in --list-screens, instead of the "
+            u"primary one."_s,
+            u"NAME|N"_s);
+    const QCommandLineOption listScreens(
+            u"list-screens"_s, u"List the screens: index, name, geometry, the primary one."_s);
+    parser.addOptions({screen, listScreens});
+    const QCommandLineOption window(
+            u"window"_s,
+            u"Open an ordinary, resizable window instead of full screen (F11 switches)."_s);
+    const QCommandLineOption onTop(u"on-top"_s, u"Keep the window of --window above the others."_s);
+    parser.addOptions({window, onTop});
+    const QCommandLineOption allScreens(u"all-screens"_s,
+                                        u"Show the count full screen on every screen at once."_s);
+    parser.addOption(allScreens);
+    const QCommandLineOption hidePointer(
+            u"hide-pointer"_s,
+            u"Hide the pointer over the full-screen clock after 3 s without movement."_s);
+    parser.addOption(hidePointer);
     AddCueOptions(parser);
     const QCommandLineOption until(
             u"until"_s,
@@ -91,8 +111,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
-    const QStringList valueOptions
-            = CueOptionsWithValues() + QStringList{until.names().first(), message.names().first()};
+    const QStringList valueOptions = CueOptionsWithValues()
+            + QStringList{until.names().first(), message.names().first(), screen.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -139,13 +159,25 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
         result.request.seconds = static_cast<qint32>(left.seconds);
         result.request.start = true;
         if (left.tomorrow)
-            result.notice = text.trimmed() + u" has passed today; counting to tomorrow's, "_s
-                            + left.end.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+            result.notices.append(text.trimmed() + u" has passed today; counting to tomorrow's, "_s
+                                  + left.end.toString(u"yyyy-MM-dd HH:mm:ss"_s));
     }
     if (parser.isSet(message))
         result.request.message = MessageText(parser.value(message));
     if (result.request.start && !result.request.seconds)
         return failure(u"--start needs a duration, such as tidewell 25m --start"_s);
+    result.screen = parser.value(screen);
+    if (parser.isSet(screen) && result.screen.trimmed().isEmpty())
+        return failure(u"--screen needs a screen name or index; see tidewell --list-screens"_s);
+    result.listScreens = parser.isSet(listScreens);
+    result.windowed = parser.isSet(window);
+    result.onTop = parser.isSet(onTop);
+    result.allScreens = parser.isSet(allScreens);
+    result.hidePointer = parser.isSet(hidePointer);
+    if (result.newWindow && result.screen.isEmpty() && !result.windowed && !result.allScreens)
+        result.notices.append(u"--new-window without --screen covers the same screen as a window "
+                        u"already open there, over it; --screen NAME (see --list-screens) puts "
+                        u"it on another"_s);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -14,6 +14,8 @@ inline constexpr int UsageExitStatus = 2;
 // What the command line asks for:
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
 //            [--until HH:MM[:SS]] [--message TEXT]
+//            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
+//            [--hide-pointer]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -33,8 +35,20 @@ struct CommandLine
     bool newWindow = false;
     // Cue settings that win over the settings file, for a window this start opens.
     CueOverrides cues;
-    // One line of the program's to say before going on (a time for --until that is tomorrow's).
-    QString notice;
+    // The screen to cover (--screen): a name or an index; empty for the setting's.
+    QString screen;
+    // Print the screens and end (--list-screens); needs the display.
+    bool listScreens = false;
+    // A window of its own instead of full screen (--window), above the others (--on-top).
+    bool windowed = false;
+    bool onTop = false;
+    // A window on every screen at once (--all-screens).
+    bool allScreens = false;
+    // The pointer hides over the clock when still (--hide-pointer).
+    bool hidePointer = false;
+    // Lines of the program's to say before going on (a time for --until that is tomorrow's,
+    // a second window over the first).
+    QStringList notices;
 };
 
 // Reads arguments as main() gets them, the program's name first, with QCommandLineParser.

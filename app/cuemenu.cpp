@@ -1,7 +1,11 @@
 #include "cuemenu.h"
 
+#include "screenfollower.h"
+
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidgetAction>
 
 #include <array>
@@ -131,4 +135,44 @@ QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &tex
     action->setChecked(checked);
     group->addAction(action);
     return action;
+}
+
+void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
+{
+    QMenu *screens = addMenu(u"屏幕"_s);
+    screens->setObjectName(u"screens"_s);
+    auto *group = new QActionGroup(screens);
+    const QScreen *chosen = ScreenFollower::findScreen(choice);
+    QAction *primary = addChoice(screens, group, u"主屏幕"_s, chosen == nullptr);
+    primary->setObjectName(u"screen"_s);
+    connect(primary, &QAction::triggered, this, [this] { Q_EMIT screenChosen(QString()); });
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QString name = screen->name();
+        const QSize size = screen->geometry().size();
+        QAction *action = addChoice(screens, group,
+                                    name + u"  "_s + QString::number(size.width()) + u" × "_s
+                                            + QString::number(size.height()),
+                                    screen == chosen);
+        action->setObjectName(u"screen "_s + name);
+        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT screenChosen(name); });
+    }
+    QAction *window = addAction(u"在窗口中显示 (F11)"_s);
+    window->setObjectName(u"window"_s);
+    window->setCheckable(true);
+    window->setChecked(windowed);
+    connect(window, &QAction::toggled, this, &CueMenu::windowedChosen);
+    QAction *all = addAction(u"所有屏幕"_s);
+    all->setObjectName(u"all screens"_s);
+    all->setCheckable(true);
+    all->setChecked(allScreens);
+    connect(all, &QAction::toggled, this, &CueMenu::allScreensChosen);
+}
+
+void CueMenu::addPointerHiding(bool hide)
+{
+    QAction *action = addAction(u"静止时隐藏指针"_s);
+    action->setObjectName(u"hide pointer"_s);
+    action->setCheckable(true);
+    action->setChecked(hide);
+    connect(action, &QAction::toggled, this, &CueMenu::hidePointerChosen);
 }

@@ -15,10 +15,23 @@ class CueMenu : public QMenu
 
 public:
     explicit CueMenu(const CueSettings &settings, QWidget *parent = nullptr);
+    // A submenu of the screens there are, by name and size, with the primary one as the
+    // default; choice is the one covered now (see ScreenFollower::setChoice). Then the choice
+    // of a window of its own, checked where windowed, and of all screens at once.
+    void addScreens(const QString &choice, bool windowed, bool allScreens = false);
+    // The switch of the pointer's hiding over the clock, checked where on.
+    void addPointerHiding(bool hide);
 
 Q_SIGNALS:
     // key is the setting the choice changed.
     void chosen(const CueSettings &settings, const QString &key);
+    // A screen was chosen: its name, or empty for the primary one.
+    void screenChosen(const QString &choice);
+    // A window of its own (true) or full screen was chosen.
+    void windowedChosen(bool windowed);
+    // All screens at once (true) or one was chosen.
+    void allScreensChosen(bool all);
+    void hidePointerChosen(bool hide);
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);

@@ -7,6 +7,8 @@
 #include "groundcolours.h"
 #include "programicon.h"
 #include "programversion.h"
+#include "screenwindows.h"
+#include "windowmode.h"
 
 #include <colorref.h>
 #include <displayawake.h>
@@ -28,12 +30,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTime>
+#include <QWindow>
 
 #include <cstdlib>
 #include <utility>
@@ -46,10 +50,12 @@ namespace {
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
+// A window of its own is taken as settled this long after it last moved or changed size.
+constexpr int GeometrySettleMs = 500;
 
 } // namespace
 
-Form1::Form1(QWidget *parent, TickTimer *timer1)
+Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     : QWidget(parent)
     , m_clock(*this)
     , m_endProgram([] { std::_Exit(EXIT_SUCCESS); })
@@ -58,6 +64,16 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     })
     , m_screens(this)
     , m_requests([this](const TimerRequest &request) { applyRequest(request); })
+    , m_leader(leader)
+    , m_pointerHider(this, [this] {
+        // Not in a window of its own, over a button, or with a dialog or box open.
+        if (m_windowed || m_requests.dialogOpen() || QApplication::activeModalWidget() != nullptr)
+            return false;
+        for (const sGraphicsButton *b : m_buttons)
+            if (b->Hovered() || b->underMouse())
+                return false;
+        return true;
+    })
 {
     m_steady.start();
     // The hint of a held press goes once its second press can no longer come.
@@ -75,11 +91,13 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     // Borderless and off the taskbar; the topmost band is joined at the end of Load. The flag is
     // there from the start: X makes a window again at its show when the flag changed after it
     // was made, and the buttons' native windows would go with the old one.
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowFlags(WindowModeFlags(false, false));
     // The picture goes to the screen without a full-screen copy where it can; set before the
     // buttons are made, as they follow it.
     ScreenSurface::adopt(this);
     SetSkipTaskbar(this);
+    if (m_leader == nullptr)
+        ReturnFocusWhenFreed(this);
     // Every exposed pixel comes from the persistent image or a button.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -103,19 +121,33 @@ Form1::Form1(QWidget *parent, TickTimer *timer1)
     createButtons();
     connect(&m_cuePresenter, &CuePresenter::flashed, this, [this] { showCues(true); });
     // The window's own alarm; silencing it from anywhere (a double-click, a key) ends the flash.
-    connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
-        if (!on) {
-            m_cuePresenter.alarmOff();
-            showCues(true);
-        }
-    });
+    // A mirror has none: the newest alarm would be the one the program's alarm calls reach.
+    if (m_leader == nullptr) {
+        connect(new Alarm(this), &Alarm::switched, this, [this](bool on) {
+            if (!on) {
+                m_cuePresenter.alarmOff();
+                showCues(true);
+            }
+        });
+    }
     Load();
     connect(&m_screens, &ScreenFollower::changed, this, &Form1::relayout);
+    m_geometrySettled.setSingleShot(true);
+    m_geometrySettled.setInterval(GeometrySettleMs);
+    connect(&m_geometrySettled, &QTimer::timeout, this, [this] {
+        if (!m_windowed)
+            return;
+        m_windowGeometry = geometry();
+        Q_EMIT windowGeometryChanged(geometry());
+    });
 }
 
 Form1::~Form1()
 {
-    releaseDisplay();
+    // The display is the leader's to release, for the program.
+    if (m_leader == nullptr)
+        releaseDisplay();
+    delete m_screenWindows;
 }
 
 sGraphicsButton *Form1::button(int k) const
@@ -144,6 +176,19 @@ void Form1::createButtons()
     button(4)->setToolTip(u"时间"_s);
     button(5)->setToolTip(u"时间"_s);
 
+    if (m_leader != nullptr) {
+        // A mirror's button is the leader's, pressed once.
+        for (int k = 1; k <= ButtonCount; ++k) {
+            if (k == Form1CommandButton(Form1Command::SetTime))
+                // The dialog opens by the button pressed, on this screen.
+                connect(button(k), &sGraphicsButton::Click, m_leader,
+                        [leader = m_leader, this] { leader->setTimeClicked(this); });
+            else
+                connect(button(k), &sGraphicsButton::Click, m_leader,
+                        [leader = m_leader, k] { leader->button(k)->PerformClick(); });
+        }
+        return;
+    }
     connect(button(1), &sGraphicsButton::Click, this, [this] {
         if (!allowed(SlipGuard::Action::Close))
             return;
@@ -155,7 +200,7 @@ void Form1::createButtons()
             m_clock.ResetCount();
     });
     connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
-    connect(button(4), &sGraphicsButton::Click, this, &Form1::setTimeClicked);
+    connect(button(4), &sGraphicsButton::Click, this, [this] { setTimeClicked(this); });
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
 
@@ -165,20 +210,28 @@ void Form1::Load()
     InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
                 u"初始化错误"_s);
     DrawTime();
-    SetTopmost(this);
+    // A mirror leaves the keyboard with the window that has it.
+    joinBand(m_leader == nullptr);
 }
 
 void Form1::layOut()
 {
-    const ScreenFollower::Placement placement = m_screens.place();
-    QScreen *screen = placement.screen;
-    const QRect geometry = placement.geometry;
-    if (screen != nullptr && screen != this->screen())
-        setScreen(screen);
-    setGeometry(geometry);
-    // A compositor places windows itself and ignores a client's geometry; full screen it grants.
-    if (CompositorPlacesWindows())
-        setWindowState(windowState() | Qt::WindowFullScreen);
+    double scale = 1.0;
+    if (m_windowed) {
+        // A window of its own keeps the place and size it has; the time is sized to it.
+        scale = m_screens.placeWindow(size());
+    } else {
+        const ScreenFollower::Placement placement = m_screens.place();
+        QScreen *screen = placement.screen;
+        if (screen != nullptr && screen != this->screen())
+            setScreen(screen);
+        setGeometry(placement.geometry);
+        // A compositor places windows itself and ignores a client's geometry; full screen it
+        // grants.
+        if (CompositorPlacesWindows())
+            setWindowState(windowState() | Qt::WindowFullScreen);
+        scale = placement.scale;
+    }
     m_painter.picture().resize(size());
 
     const int clientWidth = width();
@@ -188,7 +241,7 @@ void Form1::layOut()
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
-    m_label1.setFont(m_painter.labelFont(placement.scale));
+    m_label1.setFont(m_painter.labelFont(scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
     const QPointF labelPosition
@@ -196,14 +249,130 @@ void Form1::layOut()
     m_label1.move(labelPosition.x(), labelPosition.y());
 
     m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
-                            clientWidth, placement.scale);
+                            clientWidth, scale);
 }
 
 void Form1::relayout()
 {
     layOut();
     DrawTime();
-    RestoreTopmost(this);
+    joinBand(false);
+}
+
+void Form1::setWindowed(bool windowed)
+{
+    if (windowed == m_windowed)
+        return;
+    const bool shown = isVisible();
+    if (m_windowed)
+        m_windowGeometry = geometry();
+    m_geometrySettled.stop();
+    m_windowed = windowed;
+    applyWindowMode();
+    if (m_windowed) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        const QScreen *covered = m_screens.coveredScreen();
+        setGeometry(WindowPlacement(covered != nullptr ? covered->availableGeometry() : QRect(),
+                                    m_windowGeometry));
+    }
+    layOut();
+    DrawTime();
+    if (shown)
+        joinBand(true);
+}
+
+void Form1::setAllScreens(bool all)
+{
+    if (all == allScreens() || m_leader != nullptr)
+        return;
+    if (all) {
+        setWindowed(false);
+        m_screenWindows = new ScreenWindows(*this);
+    } else {
+        delete std::exchange(m_screenWindows, nullptr);
+    }
+}
+
+void Form1::setHidePointer(bool hide)
+{
+    m_pointerHider.setEnabled(hide);
+    for (Form1 *mirror : mirrors())
+        mirror->setHidePointer(hide);
+}
+
+QList<Form1 *> Form1::mirrors() const
+{
+    return m_screenWindows != nullptr ? m_screenWindows->mirrors() : QList<Form1 *>();
+}
+
+void Form1::addMirror(Form1 *mirror)
+{
+    m_mirrors.removeAll(nullptr);
+    m_mirrors.append(mirror);
+    mirror->m_label1.setCaption(m_label1.caption());
+    mirror->button(3)->setDrawingCommand(button(3)->DrawingCommand());
+    mirror->showCues(true);
+    // Drawn with the leader's lines under the time; the leader's own drawing changes nothing.
+    DrawTime();
+    mirror->setHidePointer(m_pointerHider.enabled());
+}
+
+void Form1::setOnTop(bool onTop)
+{
+    if (onTop == m_onTop)
+        return;
+    m_onTop = onTop;
+    if (m_windowed) {
+        applyWindowMode();
+        joinBand(false);
+    }
+}
+
+void Form1::setWindowGeometry(const std::optional<QRect> &geometry)
+{
+    m_windowGeometry = geometry;
+}
+
+void Form1::applyWindowMode()
+{
+    const Qt::WindowFlags flags = WindowModeFlags(m_windowed, m_onTop);
+    // QWidget::setWindowFlags would make a new native window, without the buttons' own; the
+    // native window takes the flags as they are.
+    overrideWindowFlags(flags);
+    if (QWindow *handle = windowHandle())
+        handle->setFlags(flags);
+    if (m_windowed)
+        ClearSkipTaskbar(this);
+    else
+        SetSkipTaskbar(this);
+}
+
+void Form1::joinBand(bool takeFocus)
+{
+    if (m_windowed && !m_onTop) {
+        raise();
+        if (takeFocus)
+            activateWindow();
+    } else if (takeFocus) {
+        SetTopmost(this);
+    } else {
+        RestoreTopmost(this);
+    }
+}
+
+void Form1::setScreenChoice(const QString &choice)
+{
+    if (choice == m_screens.choice())
+        return;
+    m_screens.setChoice(choice);
+    if (isVisible()) {
+        relayout();
+    } else {
+        layOut();
+        DrawTime();
+    }
+    if (m_screenWindows != nullptr)
+        m_screenWindows->sync();
 }
 
 void Form1::Unload()
@@ -216,12 +385,18 @@ void Form1::Unload()
 void Form1::ShowTimeText(const QString &text)
 {
     m_label1.setCaption(text);
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->m_label1.setCaption(text);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
 {
     button(3)->setDrawingCommand(drawingCommand);
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->button(3)->setDrawingCommand(drawingCommand);
 }
 
 void Form1::SetTimerEnabled(bool enabled)
@@ -263,8 +438,8 @@ void Form1::setCueSettings(const CueSettings &settings)
 
 void Form1::showCues(bool draw)
 {
-    const CuePresenter::Change change = m_cuePresenter.show(
-            draw, m_painter.picture().ground(), !m_painter.drawnPausedCaption().isEmpty());
+    const CuePresenter::Change change = presenter().show(draw, m_painter.picture().ground(),
+                                                         !m_painter.drawnPausedCaption().isEmpty());
     if (const std::optional<qint32> colour = change.ground) {
         // A new ground clears the picture: the next drawing is a whole one.
         setGround(OpaqueArgb(*colour));
@@ -275,7 +450,10 @@ void Form1::showCues(bool draw)
         }
     }
     if (change.redraw)
-        DrawTime();
+        drawOwnTime();
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->showCues(draw);
 }
 
 void Form1::DrawTime()
@@ -286,11 +464,27 @@ void Form1::DrawTime()
         const bool over = m_clock.CountingUp() || m_clock.isTimeUp() || PresetSeconds <= 0;
         share = over ? 0.0 : double(m_clock.RemainingSeconds()) / PresetSeconds;
     }
+    const QString message = m_lockHint.isEmpty() ? m_message : m_lockHint;
+    const QString clock = cueSettings().clock ? clockLine(QTime::currentTime()) : QString();
     m_painter.setProgress(share);
-    m_painter.setMessage(m_lockHint.isEmpty() ? m_message : m_lockHint);
-    m_painter.setClockLine(cueSettings().clock ? clockLine(QTime::currentTime()) : QString());
+    m_painter.setMessage(message);
+    m_painter.setClockLine(clock);
+    drawOwnTime();
+    // The same second on every screen, in the same turn, with the same lines under it.
+    for (Form1 *mirror : std::as_const(m_mirrors)) {
+        if (mirror == nullptr)
+            continue;
+        mirror->m_painter.setProgress(share);
+        mirror->m_painter.setMessage(message);
+        mirror->m_painter.setClockLine(clock);
+        mirror->drawOwnTime();
+    }
+}
+
+void Form1::drawOwnTime()
+{
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
-                                           m_screens.scale(), m_cuePresenter.state().pausedShown());
+                                           m_screens.scale(), presenter().state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
@@ -330,10 +524,27 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_painter.picture().resize(size());
+    if (m_windowed && event->size() != event->oldSize()) {
+        // The user resized the window: the time is laid out for its new size.
+        layOut();
+        DrawTime();
+        m_geometrySettled.start();
+    }
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_windowed)
+        m_geometrySettled.start();
 }
 
 void Form1::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (m_leader != nullptr) {
+        QCoreApplication::sendEvent(m_leader, event);
+        return;
+    }
     // The buttons take their own clicks; only the left button double-clicks the window.
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -376,6 +587,10 @@ bool Form1::allowed(SlipGuard::Action action)
 
 void Form1::keyPressEvent(QKeyEvent *event)
 {
+    if (m_leader != nullptr) {
+        QCoreApplication::sendEvent(m_leader, event);
+        return;
+    }
     const Form1Command command
             = Form1KeyCommand(event->key(), event->modifiers(), event->isAutoRepeat());
     if (command == Form1Command::None) {
@@ -387,6 +602,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
         m_clock.Adjust(step);
     else if (command == Form1Command::Silence)
         silenceAlarm();
+    else if (command == Form1Command::ToggleWindow)
+        setWindowed(!m_windowed);
     else
         button(Form1CommandButton(command))->PerformClick();
 }
@@ -404,6 +621,12 @@ void Form1::silenceAlarm()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    // A mirror closed by the window manager closes the program, as its close button does.
+    if (m_leader != nullptr) {
+        event->ignore();
+        m_leader->button(1)->PerformClick();
+        return;
+    }
     Unload();
     event->accept();
     Q_EMIT unloaded();
@@ -416,16 +639,40 @@ void Form1::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     event->accept();
+    if (m_leader != nullptr)
+        m_leader->openCueMenu(event->globalPos());
+    else
+        openCueMenu(event->globalPos());
+}
+
+void Form1::openCueMenu(const QPoint &globalPos)
+{
     auto *menu = new CueMenu(m_cuePresenter.settings(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menu, &CueMenu::chosen, this, [this](const CueSettings &settings, const QString &key) {
         setCueSettings(settings);
         Q_EMIT cueSettingChosen(key);
     });
-    menu->popup(event->globalPos());
+    menu->addSeparator();
+    menu->addScreens(m_screens.choice(), m_windowed, allScreens());
+    menu->addPointerHiding(m_pointerHider.enabled());
+    connect(menu, &CueMenu::hidePointerChosen, this, [this](bool hide) {
+        setHidePointer(hide);
+        Q_EMIT hidePointerChosen(hide);
+    });
+    connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
+    connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
+        setAllScreens(all);
+        Q_EMIT allScreensChosen(all);
+    });
+    connect(menu, &CueMenu::screenChosen, this, [this](const QString &choice) {
+        setScreenChoice(choice);
+        Q_EMIT screenChosen(choice);
+    });
+    menu->popup(globalPos);
 }
 
-void Form1::setTimeClicked()
+void Form1::setTimeClicked(const Form1 *origin)
 {
     // A dialog closed by a request is not gone until its close has been carried out: a press
     // that comes between would open a second one, which would take the request and be left open
@@ -438,15 +685,19 @@ void Form1::setTimeClicked()
     const CountdownClock::SetTimeTexts texts = m_clock.OpenSetTime();
     form2->Text1()->setText(texts.hours);
     form2->Text2()->setText(texts.minutes);
-    const QScreen *covered = m_screens.coveredScreen();
-    const QRect screen = covered != nullptr ? covered->geometry() : QRect();
+    // At the right edge of the screen, or of a window of its own, whose button was pressed.
+    const QScreen *covered = origin->m_screens.coveredScreen();
+    const QRect screen = origin->m_windowed
+                                 ? QRect(origin->mapToGlobal(QPoint(0, 0)), origin->size())
+                         : covered != nullptr ? covered->geometry()
+                                              : QRect();
     form2->move(screen.x() + screen.width() - form2->width(),
                 screen.y()
                         + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
                                   / TwipsPerPixel);
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
-        SetTopmost(this);
+        joinBand(true);
         Q_EMIT presetTaken(PresetSeconds);
     });
 }
@@ -464,7 +715,7 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
-    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { SetTopmost(this); });
+    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); });
 }
 
 void Form1::takeRequest(const TimerRequest &request)
@@ -519,5 +770,5 @@ void Form1::bringToFront()
         modal->activateWindow();
         return;
     }
-    SetTopmost(this);
+    joinBand(true);
 }

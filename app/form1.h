@@ -2,6 +2,7 @@
 
 #include "autosizelabel.h"
 #include "cuepresenter.h"
+#include "pointerhider.h"
 #include "requesthandler.h"
 #include "screenfollower.h"
 #include "timepainter.h"
@@ -15,17 +16,21 @@
 #include <slipguard.h>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
+class ScreenWindows;
 class TickTimer;
 class sGraphicsButton;
 
-// The program's main window: full screen, borderless, above all others, off the taskbar. It
+// The program's main window: full screen, borderless, above all others, off the taskbar (or, when
+// chosen, a window of its own: decorated, resizable, on the taskbar, the time sized to it). It
 // shows the countdown huge on the sky-blue ground with five icon buttons at the top right
 // (close, reset, start/pause, set time, about) and carries out what its CountdownClock asks.
 // Constructing it runs its Load; showing it is the caller's.
@@ -35,7 +40,9 @@ class Form1 : public QWidget, public ClockView
 
 public:
     // timer1 is the tick source, taken over; a benchmark hands in one on a clock of its own.
-    explicit Form1(QWidget *parent = nullptr, TickTimer *timer1 = nullptr);
+    // leader: this window is a mirror of that one on another screen (see ScreenWindows): it has
+    // no alarm and shows the leader's count, and its input goes to the leader.
+    explicit Form1(QWidget *parent = nullptr, TickTimer *timer1 = nullptr, Form1 *leader = nullptr);
     ~Form1() override;
 
     // ClockView
@@ -56,8 +63,29 @@ public:
     // The time's painter: its families, the paused caption as laid out and as drawn.
     const TimePainter &painter() const { return m_painter; }
 
-    // The screen the window covers: today the primary one.
+    // The screen the window covers: the chosen one where it is there, else the primary one.
     QScreen *coveredScreen() const { return m_screens.coveredScreen(); }
+    // The screen to cover (ScreenFollower::setChoice); the window moves there at once.
+    void setScreenChoice(const QString &choice);
+    // A window of its own (true) or full screen. The count goes on as it was; a window of its
+    // own takes the geometry of setWindowGeometry where it is on the covered screen.
+    void setWindowed(bool windowed);
+    bool windowed() const { return m_windowed; }
+    // A window of its own stays above the others.
+    void setOnTop(bool onTop);
+    // The geometry a window of its own takes next (its inside, in screen coordinates).
+    void setWindowGeometry(const std::optional<QRect> &geometry);
+    // A window on every screen at once (true), all of one count, or this one alone. It is full
+    // screen then.
+    void setAllScreens(bool all);
+    bool allScreens() const { return m_screenWindows != nullptr; }
+    // The pointer hides over the full-screen window after a still spell (PointerHider).
+    void setHidePointer(bool hide);
+    PointerHider &pointerHider() { return m_pointerHider; }
+    // The mirrors on the other screens while allScreens().
+    QList<Form1 *> mirrors() const;
+    // Takes mirror on: it shows this window's count from now on, drawn in the same turn.
+    void addMirror(Form1 *mirror);
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
     double timeScale() const { return m_screens.scale(); }
     // The cues chosen: they apply from now on, to the count under way too.
@@ -94,12 +122,21 @@ Q_SIGNALS:
     void cueSettingChosen(const QString &key);
     // A preset was set by a request or by the set-time dialog's close (PresetSeconds then).
     void presetTaken(qint32 seconds);
+    // The right-click menu chose a screen: its name, or empty for the primary one.
+    void screenChosen(const QString &choice);
+    // A window of its own was moved or resized: its geometry, said once it has settled.
+    void windowGeometryChanged(const QRect &geometry);
+    // The right-click menu chose all screens at once, or this one alone.
+    void allScreensChosen(bool all);
+    // The right-click menu switched the pointer's hiding.
+    void hidePointerChosen(bool hide);
 
 protected:
     void showEvent(QShowEvent *event) override;
     QPaintEngine *paintEngine() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The keys of Form1KeyCommand, each by the way its button or gesture goes.
     void keyPressEvent(QKeyEvent *event) override;
@@ -117,7 +154,13 @@ private:
     // A changed screen: the layout steps again, the time redrawn, back to the top.
     void relayout();
     void Unload();
-    void setTimeClicked();
+    // The flags and the taskbar entry of the mode.
+    void applyWindowMode();
+    // Raised, and in the topmost band unless a window of its own that is not on top; takeFocus:
+    // activated too.
+    void joinBand(bool takeFocus);
+    // origin: the window whose set-time button was pressed, this one or a mirror of it.
+    void setTimeClicked(const Form1 *origin);
     void aboutClicked();
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();
@@ -126,6 +169,8 @@ private:
     // Shows what the cue state says: the ground, the flash, the paused caption. draw: the
     // picture is drawn here where the ground changes, as no clock drawing follows.
     void showCues(bool draw);
+    // DrawTime for this window alone.
+    void drawOwnTime();
     void applyRequest(const TimerRequest &request);
     void applyCues(const TimerRequest &request);
     // Whether the lock lets the action be done now; a held one is noted for its second press,
@@ -134,6 +179,12 @@ private:
     // The clock line at now: the time of day, and the time the count will end while it has
     // time left.
     QString clockLine(QTime now) const;
+    void openCueMenu(const QPoint &globalPos);
+    // The cues of the count: this window's, or its leader's for a mirror.
+    CuePresenter &presenter()
+    {
+        return m_leader != nullptr ? m_leader->m_cuePresenter : m_cuePresenter;
+    }
 
     CountdownClock m_clock;
     TickTimer *m_timer1 = nullptr;
@@ -152,4 +203,14 @@ private:
     QString m_message;
     QString m_lockHint;
     QTimer *m_lockHintTimer = nullptr;
+    bool m_windowed = false;
+    bool m_onTop = false;
+    std::optional<QRect> m_windowGeometry;
+    // A window of its own moved or resized: its geometry is said once this runs out.
+    QTimer m_geometrySettled;
+    // For a mirror, the window whose count it shows.
+    Form1 *m_leader = nullptr;
+    QList<QPointer<Form1>> m_mirrors;
+    ScreenWindows *m_screenWindows = nullptr;
+    PointerHider m_pointerHider;
 };

@@ -41,6 +41,7 @@ constexpr std::array Bindings{
         KeyBinding{Qt::Key_Period, Qt::NoModifier, Form1Command::Silence},
         KeyBinding{Qt::Key_PageUp, Qt::ShiftModifier, Form1Command::AddMinute},
         KeyBinding{Qt::Key_PageDown, Qt::ShiftModifier, Form1Command::TakeMinute},
+        KeyBinding{Qt::Key_F11, Qt::NoModifier, Form1Command::ToggleWindow},
 };
 
 } // namespace
@@ -75,6 +76,7 @@ int Form1CommandButton(Form1Command command)
     case Form1Command::TakeMinute:
     case Form1Command::AddFiveMinutes:
     case Form1Command::TakeFiveMinutes:
+    case Form1Command::ToggleWindow:
         break;
     }
     return 0;

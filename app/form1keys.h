@@ -17,12 +17,14 @@ enum class Form1Command {
     TakeMinute,
     AddFiveMinutes,
     TakeFiveMinutes,
+    // Full screen or a window of its own, by turns.
+    ToggleWindow,
 };
 
 // The main window's keys: Space start/pause, R and Backspace reset, Enter (either one) and T
-// set time, Escape silence, F1 about, Ctrl+Q close. Any other modifier makes a key do nothing
-// (the keypad's own flag aside), and so does an auto-repeated press: holding a key does what
-// one press does.
+// set time, Escape silence, F1 about, Ctrl+Q close, F11 a window of its own or full screen. Any
+// other modifier makes a key do nothing (the keypad's own flag aside), and so does an
+// auto-repeated press: holding a key does what one press does.
 // Beside them, keys that had no meaning: + (and =, its key unshifted) and - a minute more or
 // less, on the keypad too; Shift with the keypad's + and -, or with the main -, five (the
 // main + needs Shift to be typed on many layouts, so Shift there stays one minute). What

@@ -1,7 +1,9 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancemessage.h"
+#include "screenfollower.h"
 #include "settingsfile.h"
+#include "windowmode.h"
 
 #include <instancechannel.h>
 #include <programlog.h>
@@ -179,6 +181,33 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     CueSettings settings = LoadCueSettings(settingsPath);
     settings.apply(line.cues);
     form.setCueSettings(settings);
+    // The screen: the command line's, else the file's; a choice in the menu is written.
+    form.setScreenChoice(line.screen.isEmpty()
+                                 ? LoadWindowSetting(settingsPath, QString::fromUtf16(ScreenKey))
+                                 : line.screen);
+    QObject::connect(&form, &Form1::screenChosen, &form, [&settingsPath](const QString &choice) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(ScreenKey), choice);
+    });
+    // A window of its own: where it was last, remembered as it is moved or resized.
+    form.setWindowGeometry(
+            ReadWindowGeometry(LoadWindowSetting(settingsPath, QString::fromUtf16(GeometryKey))));
+    form.setOnTop(line.onTop);
+    form.setWindowed(line.windowed);
+    form.setAllScreens(line.allScreens);
+    // The pointer's hiding: the command line's, else the file's.
+    form.setHidePointer(
+            line.hidePointer
+            || ReadSwitch(LoadWindowSetting(settingsPath, QString::fromUtf16(HidePointerKey)))
+                       .value_or(false));
+    QObject::connect(&form, &Form1::hidePointerChosen, &form, [&settingsPath](bool hide) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(HidePointerKey),
+                          hide ? u"true"_s : u"false"_s);
+    });
+    QObject::connect(&form, &Form1::windowGeometryChanged, &form,
+                     [&settingsPath](const QRect &geometry) {
+                         SaveWindowSetting(settingsPath, QString::fromUtf16(GeometryKey),
+                                           WindowGeometryText(geometry));
+                     });
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
     });
@@ -210,6 +239,15 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     return QApplication::exec();
 }
 
+// The screens the toolkit reports on this display, on stdout.
+int listScreens(char *argv[])
+{
+    int toolkitArgc = 1;
+    QGuiApplication application(toolkitArgc, argv);
+    std::fputs(qPrintable(ScreenFollower::screenList()), stdout);
+    return EXIT_SUCCESS;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -221,10 +259,12 @@ int main(int argc, char *argv[])
     const CommandLine line = ParseCommandLine(argumentList(argc, argv));
     if (line.action != CommandLine::Action::Run)
         return printed(line);
-    if (!line.notice.isEmpty())
-        say(line.notice);
+    for (const QString &notice : line.notices)
+        say(notice);
     if (!displayOpens())
         return EXIT_FAILURE;
+    if (line.listScreens)
+        return listScreens(argv);
     // One window per user and display, unless another is asked for.
     const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QString>
 #include <QTimer>
 
 class QWidget;
@@ -20,7 +21,17 @@ public:
     // window: its own screen stands in where no primary one is known.
     explicit ScreenFollower(QWidget *window);
 
-    // The screen the window covers: today the primary one.
+    // The screen asked for: a name as the toolkit reports it, or an index in screenList()'s
+    // order; empty for the primary one. A chosen screen that is absent leaves the primary one
+    // covered, said in one line, until it comes. The caller places the window again.
+    void setChoice(const QString &choice);
+    const QString &choice() const { return m_choice; }
+    // The screen choice names among the screens there are now, or null.
+    static QScreen *findScreen(const QString &choice);
+    // One line per screen: its index, name, geometry as WxH+X+Y, and "primary" for that one.
+    static QString screenList();
+
+    // The screen the window covers: the chosen one where it is there, else the primary one.
     QScreen *coveredScreen() const;
 
     struct Placement
@@ -33,6 +44,9 @@ public:
     };
     // The covered screen as it is now, to lay the window out on; its scale holds from now on.
     Placement place();
+    // The time's layout scale in a window of its own of that inside size, by the same rule as
+    // on a screen; it holds from now on.
+    double placeWindow(const QSize &inside);
     // The scale of the last placement.
     double scale() const { return m_scale; }
 
@@ -43,8 +57,12 @@ Q_SIGNALS:
 private:
     // Keeps the geometry of the covered screen watched.
     void follow();
+    // Says once that the chosen screen is absent, until it is there again.
+    void sayAbsence();
 
     QWidget *m_window;
+    QString m_choice;
+    bool m_absenceSaid = false;
     double m_scale = 1.0;
     QTimer m_relayoutTimer;
     QPointer<QScreen> m_followed;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -210,7 +211,10 @@ CueSettings LoadCueSettings(const QString &path, QStringList *unread)
     return settings;
 }
 
-bool SaveCueSettings(const QString &path, const CueSettings &settings, const QStringList &keys)
+namespace {
+
+// Writes each key's text into the file at path, read again now; see SaveCueSettings.
+bool saveValues(const QString &path, const QList<std::pair<QString, QString>> &values)
 {
     const auto fail = [&path](const QString &why) {
         say(u"cannot write the settings file "_s + path + u": "_s + why
@@ -228,9 +232,8 @@ bool SaveCueSettings(const QString &path, const CueSettings &settings, const QSt
         if (old.error() != QFileDevice::NoError)
             return fail(old.errorString());
     }
-    for (const QString &key : keys)
-        if (CueSettings::keys().contains(key))
-            content = withValue(content, key, settings.text(key));
+    for (const auto &[key, text] : values)
+        content = withValue(content, key, text);
 
     // Written beside under another name and renamed over the old file (through a symbolic link
     // to where it points, with the old file's mode), so a reader sees the old file or the new
@@ -248,4 +251,28 @@ bool SaveCueSettings(const QString &path, const CueSettings &settings, const QSt
     if (!file.commit())
         return fail(file.errorString());
     return true;
+}
+
+} // namespace
+
+bool SaveCueSettings(const QString &path, const CueSettings &settings, const QStringList &keys)
+{
+    QList<std::pair<QString, QString>> values;
+    for (const QString &key : keys)
+        if (CueSettings::keys().contains(key))
+            values.append({key, settings.text(key)});
+    return saveValues(path, values);
+}
+
+QString LoadWindowSetting(const QString &path, const QString &key)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    const QSettings file(path, QSettings::IniFormat);
+    return valueText(file.value(key)).trimmed();
+}
+
+bool SaveWindowSetting(const QString &path, const QString &key, const QString &text)
+{
+    return saveValues(path, {{key, text}});
 }

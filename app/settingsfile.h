@@ -2,6 +2,7 @@
 
 #include <cuesettings.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,3 +21,15 @@ CueSettings LoadCueSettings(const QString &path, QStringList *unread = nullptr);
 // said in one line on stderr, where that fails; the old file stays then.
 bool SaveCueSettings(const QString &path, const CueSettings &settings,
                      const QStringList &keys = CueSettings::keys());
+
+// The keys of the window's own settings, as group/name.
+inline constexpr char16_t ScreenKey[] = u"window/screen";
+// The geometry of a window of its own, as WindowGeometryText writes it.
+inline constexpr char16_t GeometryKey[] = u"window/geometry";
+// Whether the pointer hides over the clock: true or false.
+inline constexpr char16_t HidePointerKey[] = u"window/hide-pointer";
+
+// The text of a window setting in the file at path; empty where the file or the key is missing.
+QString LoadWindowSetting(const QString &path, const QString &key);
+// Writes one window setting as SaveCueSettings writes its keys.
+bool SaveWindowSetting(const QString &path, const QString &key, const QString &text);

@@ -18,3 +18,10 @@ void ClearTopmost(QWidget *form);
 void DragWindow(QWidget *form);
 // Keeps form off the taskbar and pager (_NET_WM_STATE_SKIP_TASKBAR on X11).
 void SetSkipTaskbar(QWidget *form);
+// Gives form its taskbar and pager entries back, for good: what SetSkipTaskbar set is undone.
+void ClearSkipTaskbar(QWidget *form);
+// Gives form the keyboard back whenever the window that had it goes and the window manager
+// leaves it to nobody, as openbox does for a window off the taskbar: the keys would otherwise do
+// nothing until a click. It never takes the keyboard from another window; an open modal dialog
+// of the program's takes it instead of form.
+void ReturnFocusWhenFreed(QWidget *form);

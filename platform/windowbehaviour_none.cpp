@@ -2,3 +2,5 @@
 
 // Where the program knows no way to keep a window off the taskbar, it keeps its entry.
 void SetSkipTaskbar(QWidget *) {}
+void ClearSkipTaskbar(QWidget *) {}
+void ReturnFocusWhenFreed(QWidget *) {}

@@ -1,7 +1,10 @@
 #include "windowbehaviour.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,8 +64,10 @@ NetWmStateAtoms internStateAtoms(xcb_connection_t *connection)
 
 // Before a window is mapped the client owns _NET_WM_STATE and writes it itself; the window
 // manager reads it when it takes the window on. Qt merges its own atoms into what it finds.
-void addStateToUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
-                              const NetWmStateAtoms &atoms)
+enum class StateChange : uint32_t { Remove = 0, Add = 1 };
+
+void changeStateOfUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
+                                 const NetWmStateAtoms &atoms, StateChange change)
 {
     std::vector<xcb_atom_t> states;
     const xcb_get_property_cookie_t cookie
@@ -75,15 +80,19 @@ void addStateToUnmappedWindow(xcb_connection_t *connection, xcb_window_t window,
         std::free(reply);
     }
     for (xcb_atom_t atom : {atoms.skipTaskbar, atoms.skipPager}) {
-        if (std::find(states.begin(), states.end(), atom) == states.end())
+        const auto found = std::find(states.begin(), states.end(), atom);
+        if (change == StateChange::Add && found == states.end())
             states.push_back(atom);
+        else if (change == StateChange::Remove && found != states.end())
+            states.erase(found);
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
 }
 
 // Once mapped, the window manager owns the property and takes changes as client messages.
-void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWmStateAtoms &atoms)
+void sendStateChange(xcb_connection_t *connection, xcb_window_t window,
+                     const NetWmStateAtoms &atoms, StateChange change)
 {
     xcb_query_tree_reply_t *tree
             = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
@@ -97,7 +106,7 @@ void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWm
     event.format = 32;
     event.window = window;
     event.type = atoms.state;
-    event.data.data32[0] = 1; // _NET_WM_STATE_ADD
+    event.data.data32[0] = static_cast<uint32_t>(change); // _NET_WM_STATE_ADD or _REMOVE
     event.data.data32[1] = atoms.skipTaskbar;
     event.data.data32[2] = atoms.skipPager;
     event.data.data32[3] = 1; // source: an application
@@ -108,7 +117,7 @@ void sendStateAdd(xcb_connection_t *connection, xcb_window_t window, const NetWm
 
 enum class MapState { Unmapped, Mapped };
 
-void applySkipTaskbar(QWidget *form, MapState mapState)
+void applySkipTaskbar(QWidget *form, MapState mapState, StateChange change = StateChange::Add)
 {
     xcb_connection_t *connection = x11Connection();
     QWindow *handle = form->windowHandle();
@@ -119,9 +128,9 @@ void applySkipTaskbar(QWidget *form, MapState mapState)
     if (atoms.state == NoAtom)
         return;
     if (mapState == MapState::Unmapped)
-        addStateToUnmappedWindow(connection, window, atoms);
+        changeStateOfUnmappedWindow(connection, window, atoms, change);
     else
-        sendStateAdd(connection, window, atoms);
+        sendStateChange(connection, window, atoms, change);
     xcb_flush(connection);
 }
 
@@ -204,6 +213,139 @@ void SetSkipTaskbar(QWidget *form)
     if (!keeper)
         keeper = new SkipTaskbarKeeper(window);
     keeper->applyNow();
+}
+
+void ClearSkipTaskbar(QWidget *form)
+{
+    if (!form || !x11Connection())
+        return;
+    QWidget *window = form->window();
+    delete window->findChild<SkipTaskbarKeeper *>(QStringLiteral("SkipTaskbarKeeper"),
+                                                  Qt::FindDirectChildrenOnly);
+    applySkipTaskbar(window, window->isVisible() ? MapState::Mapped : MapState::Unmapped,
+                     StateChange::Remove);
+}
+
+namespace {
+
+// How long the keyboard stays with nobody before the form takes it.
+constexpr int FocusSettleMs = 200;
+
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen != nullptr ? screen->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// The window manager's own window (_NET_SUPPORTING_WM_CHECK), which openbox focuses when it
+// gives the keyboard to nobody; none where there is no such window manager.
+xcb_window_t supportingWindow(xcb_connection_t *connection, xcb_window_t root)
+{
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    const xcb_atom_t atom
+            = atomReply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name));
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+    if (reply != nullptr && reply->type == XCB_ATOM_WINDOW && reply->format == 32
+        && xcb_get_property_value_length(reply) == 4)
+        window = *static_cast<const xcb_window_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return window;
+}
+
+// Watches every change of the keyboard focus on the display (the root window hears of each)
+// and gives the form the keyboard where nobody has it: the window manager's own window, or
+// without a window manager the root or none. A window the user types in keeps it.
+class FocusReturner : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    FocusReturner(QWidget *form, xcb_connection_t *connection)
+        : QObject(form)
+        , m_form(form)
+        , m_connection(connection)
+        , m_root(rootOf(connection))
+    {
+        setObjectName(QStringLiteral("FocusReturner"));
+        // The root's event mask is the toolkit's too: focus changes are added to it.
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, m_root), nullptr);
+        const uint32_t mask = (attributes != nullptr ? attributes->your_event_mask : 0)
+                              | XCB_EVENT_MASK_FOCUS_CHANGE;
+        std::free(attributes);
+        xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
+        // As a window goes, the window manager may park the keyboard on its own window before
+        // it hands it on: the keyboard is taken as given to nobody once it has stayed so.
+        m_check.setSingleShot(true);
+        m_check.setInterval(FocusSettleMs);
+        connect(&m_check, &QTimer::timeout, this, &FocusReturner::check);
+        qApp->installNativeEventFilter(this);
+    }
+    ~FocusReturner() override { qApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        const uint8_t type = event->response_type & ~0x80;
+        if (type == XCB_FOCUS_IN
+            && reinterpret_cast<const xcb_focus_in_event_t *>(event)->event == m_root)
+            m_check.start();
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (!m_form || !m_form->isVisible() || m_form->isMinimized()
+            || QGuiApplication::focusWindow() != nullptr)
+            return;
+        xcb_get_input_focus_reply_t *focus = xcb_get_input_focus_reply(
+                m_connection, xcb_get_input_focus(m_connection), nullptr);
+        if (focus == nullptr)
+            return;
+        const xcb_window_t holder = focus->focus;
+        std::free(focus);
+        // Under a window manager the keyboard falls to the root for a moment as a window goes:
+        // only the window manager's own window says it gave it to nobody. Without one, the
+        // root keeps it.
+        const xcb_window_t manager = supportingWindow(m_connection, m_root);
+        const bool nobody = manager != XCB_WINDOW_NONE
+                                    ? holder == manager
+                                    : holder == XCB_WINDOW_NONE
+                                              || holder == XCB_INPUT_FOCUS_POINTER_ROOT
+                                              || holder == m_root;
+        if (!nobody)
+            return;
+        // A dialog or message box of the program's own that is open takes it instead.
+        QWidget *modal = QApplication::activeModalWidget();
+        QWidget *target = modal != nullptr ? modal : m_form.data();
+        target->activateWindow();
+    }
+
+    QPointer<QWidget> m_form;
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    QTimer m_check;
+};
+
+} // namespace
+
+void ReturnFocusWhenFreed(QWidget *form)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!form || !connection)
+        return;
+    QWidget *window = form->window();
+    if (window->findChild<FocusReturner *>(QStringLiteral("FocusReturner"),
+                                           Qt::FindDirectChildrenOnly)
+        == nullptr)
+        new FocusReturner(window, connection);
 }
 
 #include "windowbehaviour_x11.moc"

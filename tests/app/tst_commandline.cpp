@@ -29,6 +29,8 @@ private Q_SLOTS:
     void help();
     void cueOptions_data();
     void cueOptions();
+    void windowOptions_data();
+    void windowOptions();
     void messageRoundTrip_data();
     void messageRoundTrip();
     void foreignMessage_data();
@@ -135,9 +137,66 @@ void TestCommandLine::help()
     for (const QString &part :
          {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s, u"1h30m"_s,
           u"45:00 (mm:ss)"_s, u"23:59:59"_s, u"--until"_s, u"--message"_s, u"--overtime"_s,
-          u"--lock"_s, u"HH:MM:SS"_s, u"--progress"_s, u"--clock"_s})
+          u"--lock"_s, u"HH:MM:SS"_s, u"--progress"_s, u"--clock"_s, u"--screen <NAME|N>"_s,
+          u"--list-screens"_s, u"--window"_s, u"--on-top"_s, u"--all-screens"_s,
+          u"--hide-pointer"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
+}
+
+void TestCommandLine::windowOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("listScreens");
+    // The start of the failure's text; empty where the line runs.
+    QTest::addColumn<QString>("failure");
+    // Whether the line says that a new window stacks on the same screen.
+    QTest::addColumn<bool>("stackNote");
+
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << false << QString() << false;
+    QTest::newRow("a screen by name") << QStringList{u"--screen"_s, u"HDMI-1"_s, u"5m"_s}
+                                      << u"HDMI-1"_s << false << QString() << false;
+    QTest::newRow("a screen by index, with =")
+            << QStringList{u"--screen=1"_s} << u"1"_s << false << QString() << false;
+    // Its value is the option's, not a duration with a sign.
+    QTest::newRow("a screen that looks like a signed number")
+            << QStringList{u"--screen"_s, u"-1"_s} << u"-1"_s << false << QString() << false;
+    QTest::newRow("the screens listed")
+            << QStringList{u"--list-screens"_s} << QString() << true << QString() << false;
+    QTest::newRow("a screen without a value") << QStringList{u"--screen"_s} << QString() << false
+                                              << u"tidewell: Missing value"_s << false;
+    QTest::newRow("a screen with an empty value")
+            << QStringList{u"--screen="_s} << QString() << false
+            << u"tidewell: --screen needs a screen name or index"_s << false;
+    QTest::newRow("a new window, no screen")
+            << QStringList{u"--new-window"_s} << QString() << false << QString() << true;
+    QTest::newRow("a new window on a screen")
+            << QStringList{u"--new-window"_s, u"--screen"_s, u"B"_s} << u"B"_s << false << QString()
+            << false;
+    QTest::newRow("a new window of its own") << QStringList{u"--new-window"_s, u"--window"_s}
+                                             << QString() << false << QString() << false;
+}
+
+void TestCommandLine::windowOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, screen);
+    QFETCH(bool, listScreens);
+    QFETCH(QString, failure);
+    QFETCH(bool, stackNote);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (!failure.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.screen, screen);
+    QCOMPARE(line.listScreens, listScreens);
+    QCOMPARE(line.notices.join(u'\n').contains(u"--new-window without --screen covers the same screen"_s),
+             stackNote);
 }
 
 void TestCommandLine::messageRoundTrip_data()
@@ -363,7 +422,7 @@ void TestCommandLine::untilAndMessage()
     QCOMPARE(line.request.seconds.value_or(-1), seconds);
     QCOMPARE(line.request.start, arguments.join(u' ').contains(u"--until"));
     QCOMPARE(line.request.message.value_or(no()), message);
-    QCOMPARE(line.notice, notice);
+    QCOMPARE(line.notices.join(u'\n'), notice);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -227,6 +227,8 @@ void TestForm1Keys::commandTable_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape) << none << false << Form1Command::Silence;
     QTest::newRow("F1") << int(Qt::Key_F1) << none << false << Form1Command::About;
     QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << false << Form1Command::Close;
+    QTest::newRow("F11") << int(Qt::Key_F11) << none << false << Form1Command::ToggleWindow;
+    QTest::newRow("Shift+F11") << int(Qt::Key_F11) << shift << false << Form1Command::None;
     QTest::newRow("Q") << int(Qt::Key_Q) << none << false << Form1Command::None;
     QTest::newRow("Ctrl+Shift+Q") << int(Qt::Key_Q) << (ctrl | shift) << false
                                   << Form1Command::None;

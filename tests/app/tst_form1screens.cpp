@@ -1,4 +1,5 @@
 #include "alarm.h"
+#include "cuemenu.h"
 #include "form1.h"
 #include "form1layout.h"
 
@@ -14,14 +15,19 @@
 #include <sgraphicsbutton.h>
 #include <ticktimer.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -105,6 +111,164 @@ private Q_SLOTS:
         QCOMPARE(DrawTimeBox(QRectF(500, 254, 920, 286), 1.0), QRect(485, 254, 980, 346));
         QCOMPARE(DrawTimeBox(QRectF(1000, 508, 1840, 572), 2.0), QRect(970, 508, 1960, 692));
         QCOMPARE(DrawTimeBox(QRectF(200, 100, 400, 120), 0.5), QRect(192, 100, 430, 150));
+    }
+
+    // A chosen screen is covered at once, the time scaled to it; the right-click menu lists the
+    // screens, the covered one checked, and moves the window to the one chosen there.
+    void chosenScreen()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setScreenChoice(u"b-big"_s);
+        QCOMPARE(form.coveredScreen()->name(), u"b-big"_s);
+        QCOMPARE(form.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(form.timeScale(), 1.0);
+        QCOMPARE(form.button(1)->pos(), QPoint(1920 - 53, 8));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QSignalSpy chosen(&form, &Form1::screenChosen);
+        const QPoint inside(20, 500);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, form.mapToGlobal(inside));
+        QApplication::sendEvent(&form, &event);
+        auto *menu = form.findChild<CueMenu *>();
+        QVERIFY(menu != nullptr);
+        const auto action = [menu](const QString &name) {
+            return menu->findChild<QAction *>(name);
+        };
+        QVERIFY(action(u"screen"_s) != nullptr && action(u"screen a-small"_s) != nullptr);
+        QVERIFY(action(u"screen b-big"_s)->isChecked());
+        QVERIFY(!action(u"screen"_s)->isChecked());
+        QCOMPARE(action(u"screen b-big"_s)->text(), u"b-big  1920 × 1080"_s);
+
+        action(u"screen a-small"_s)->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst().first().toString(), u"a-small"_s);
+        QCOMPARE(form.geometry(), QRect(1920, 200, 800, 600));
+        QCOMPARE(form.timeScale(), 800.0 / 1920.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        action(u"screen"_s)->trigger();
+        QCOMPARE(chosen.takeFirst().first().toString(), QString());
+        QCOMPARE(form.coveredScreen(), QGuiApplication::primaryScreen());
+        menu->close();
+    }
+
+    // A window of its own: ordinary flags, half the covered screen or its remembered place, the
+    // time sized to it and to each new size, its geometry said once settled; F11 goes back to
+    // full screen and the window flags of full screen, and again to the place it had.
+    void windowOfItsOwn()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setScreenChoice(u"b-big"_s);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const Qt::WindowFlags fullScreenFlags = form.windowFlags();
+        QVERIFY(fullScreenFlags.testFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+        PresetSeconds = 600;
+        form.clock().ResetCount();
+        form.clock().ToggleStartPause();
+        tick(form, 2);
+
+        QSignalSpy settled(&form, &Form1::windowGeometryChanged);
+        form.setWindowed(true);
+        QVERIFY(form.windowed());
+        QCOMPARE(form.windowFlags(), Qt::WindowFlags(Qt::Window));
+        QCOMPARE(form.windowHandle()->flags(), Qt::WindowFlags(Qt::Window));
+        const QRect half(480, 270, 960, 540);
+        QCOMPARE(form.geometry(), half);
+        QCOMPARE(form.timeScale(), 0.5);
+        QCOMPARE(form.button(1)->pos(), QPoint(960 - 53, 8));
+        QCOMPARE(form.Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(form.Timer1()->isEnabled());
+
+        // Resized by the user: laid out for the new size, and said once it settles.
+        form.resize(1366, 768);
+        QCOMPARE(form.timeScale(), 768.0 / 1080.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        QVERIFY(settled.wait());
+        QCOMPARE(settled.last().first().toRect(), QRect(480, 270, 1366, 768));
+
+        QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+        QApplication::sendEvent(&form, &f11);
+        QVERIFY(!form.windowed());
+        QCOMPARE(form.windowFlags(), fullScreenFlags);
+        QCOMPARE(form.geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(form.timeScale(), 1.0);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // Back in a window, where it was.
+        QApplication::sendEvent(&form, &f11);
+        QCOMPARE(form.geometry(), QRect(480, 270, 1366, 768));
+        tick(form, 1);
+        QCOMPARE(form.Label1().caption(), u"00:09:57"_s);
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+    }
+
+    // --on-top keeps a window of its own above the others; a remembered place is taken.
+    void windowOnTop()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.setOnTop(true);
+        form.setWindowGeometry(QRect(1950, 220, 640, 360));
+        form.setWindowed(true);
+        QCOMPARE(form.windowFlags(), Qt::Window | Qt::WindowStaysOnTopHint);
+        QCOMPARE(form.geometry(), QRect(1950, 220, 640, 360));
+        form.setOnTop(false);
+        QCOMPARE(form.windowFlags(), Qt::WindowFlags(Qt::Window));
+    }
+
+    // All screens at once: a mirror on the other screen, laid out for it, showing the one
+    // count, ticked in the same turn; its buttons and keys work the leader's clock once; it goes
+    // with its screen and comes back with it.
+    void allScreens()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        PresetSeconds = 600;
+        form.clock().ResetCount();
+        form.setAllScreens(true);
+        QVERIFY(form.allScreens());
+        QCOMPARE(form.mirrors().size(), 1);
+        Form1 *mirror = form.mirrors().first();
+        QCOMPARE(mirror->coveredScreen()->name(), u"b-big"_s);
+        QCOMPARE(mirror->geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(mirror->timeScale(), 1.0);
+        QCOMPARE(mirror->Label1().caption(), u"00:10:00"_s);
+        QCOMPARE(mirror->picture().toImage(), fullRedraw(*mirror));
+
+        // Its start button, pressed once, starts the count once.
+        mirror->button(3)->PerformClick();
+        QVERIFY(form.Timer1()->isEnabled());
+        QVERIFY(!mirror->Timer1()->isEnabled());
+        QCOMPARE(mirror->button(3)->DrawingCommand(), form.button(3)->DrawingCommand());
+        tick(form, 2);
+        QCOMPARE(mirror->Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(mirror->picture().toImage(), fullRedraw(*mirror));
+        QCOMPARE(form.picture().toImage(), fullRedraw(form));
+        // A key on it goes to the count: Space pauses.
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(mirror, &space);
+        QVERIFY(!form.Timer1()->isEnabled());
+
+        // Its screen gone, it goes; back, a new one comes, showing the count as it stands.
+        setScreens(R"({"screens":[{"name":"a-small","x":1920,"y":200,"width":800,"height":600}]})");
+        QTRY_COMPARE(form.mirrors().size(), 0);
+        setScreens(StartScreens);
+        QTRY_COMPARE(form.mirrors().size(), 1);
+        QCOMPARE(form.mirrors().first()->Label1().caption(), u"00:09:58"_s);
+        QCOMPARE(form.mirrors().first()->geometry(), QRect(0, 0, 1920, 1080));
+        // The main window put on the other screen: the mirror goes to the one it left.
+        form.setScreenChoice(u"b-big"_s);
+        QCOMPARE(form.mirrors().size(), 1);
+        QCOMPARE(form.mirrors().first()->coveredScreen()->name(), u"a-small"_s);
+        QCOMPARE(form.mirrors().first()->geometry(), QRect(1920, 200, 800, 600));
+        form.setAllScreens(false);
+        QCOMPARE(form.mirrors().size(), 0);
     }
 
     void coversThePrimaryScreen()

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void load();
     void saveKeepsOtherKeysAndReplacesAtOnce();
     void saveFailureKeepsTheOldFile();
+    void windowSettingBesideTheCues();
     void saveChangesOnlyItsLine_data();
     void saveChangesOnlyItsLine();
     void twoWindowsKeepEachOthersChoice();
@@ -189,6 +190,25 @@ void TestSettingsFile::saveKeepsOtherKeysAndReplacesAtOnce()
     // Nothing is left beside it.
     QCOMPARE(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files),
              QStringList{u"tidewell.conf"_s});
+}
+
+// A window setting is written and read as its own key; the cue settings around it stay.
+void TestSettingsFile::windowSettingBesideTheCues()
+{
+    QDir(m_dir.path()).removeRecursively();
+    const QString key = QString::fromUtf16(ScreenKey);
+    QCOMPARE(LoadWindowSetting(path(), key), QString());
+    CueSettings settings;
+    settings.warnSeconds = {300, 60};
+    QVERIFY(SaveCueSettings(path(), settings));
+    QVERIFY(SaveWindowSetting(path(), key, u"HDMI-1"_s));
+    QCOMPARE(LoadWindowSetting(path(), key), u"HDMI-1"_s);
+    QCOMPARE(LoadCueSettings(path()), settings);
+    // An empty choice (the primary screen) replaces it.
+    QVERIFY(SaveWindowSetting(path(), key, QString()));
+    QCOMPARE(LoadWindowSetting(path(), key), QString());
+    QVERIFY(readFile(path()).contains("[window]\nscreen=\n"));
+    QCOMPARE(LoadCueSettings(path()), settings);
 }
 
 void TestSettingsFile::saveFailureKeepsTheOldFile()

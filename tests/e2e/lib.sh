@@ -18,7 +18,8 @@
 #
 # Reports:   e2e_pass, e2e_fail, e2e_check, e2e_abort, e2e_finish, e2e_keep
 # Waiting:   e2e_wait_until, e2e_holds, e2e_now, e2e_calc
-# Processes: e2e_spawn, e2e_stop, e2e_start, e2e_alive, e2e_stop_program, e2e_gone
+# Processes: e2e_spawn, e2e_stop, e2e_start, e2e_alive, e2e_stop_program, e2e_gone,
+#            e2e_xorg_dummy
 # Windows:   e2e_wait_window, e2e_geometry, e2e_wm_state, e2e_has_wm_state, e2e_stacking,
 #            e2e_top_window, e2e_above, e2e_active_window, e2e_click, e2e_drag
 # Pixels:    e2e_shot, e2e_colour, e2e_pixel, e2e_pixel_is, e2e_differing, e2e_count_colour,
@@ -172,6 +173,51 @@ e2e_stop() {
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     return 0
+}
+
+# e2e_xorg_dummy WIDTH HEIGHT: starts Xorg with the dummy video driver, whose RandR changes
+# modes and adds monitors (Xvfb's cannot), on a virtual screen of that size, and points DISPLAY
+# at it. The session's cookie serves it; -displayfd takes a free display number.
+e2e_xorg_dummy() {
+    local xorg=$E2E_SCRATCH/xorg cookie
+    mkdir -p "$xorg"
+    cat >"$xorg/xorg.conf" <<CONF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 256000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual $1 $2
+    EndSubSection
+EndSection
+CONF
+    cookie=$(xauth -f "$XAUTHORITY" list | awk 'NR == 1 { print $3 }')
+    e2e_spawn Xorg -displayfd 3 -config "$xorg/xorg.conf" -noreset -nolisten tcp \
+        -auth "$XAUTHORITY" -logfile "$xorg/xorg.log" -novtswitch -sharevts \
+        3>"$xorg/display" >"$xorg/out.log" 2>&1
+    e2e_wait_until 20 test -s "$xorg/display" ||
+        e2e_abort "Xorg did not start: $(tail -n 5 "$xorg/out.log")"
+    DISPLAY=:$(tr -dc '0-9' <"$xorg/display")
+    export DISPLAY
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+    e2e_wait_until 10 xdpyinfo || e2e_abort "Xorg on $DISPLAY does not answer"
 }
 
 _e2e_cleanup() {
@@ -375,7 +421,8 @@ E2E_WIN=
 
 _e2e_window_of() {
     local ids
-    ids=$(xdotool search --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null) || return 1
+    # Both must match (--all): without it xdotool takes either, and finds another program's Form1.
+    ids=$(xdotool search --all --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null) || return 1
     # shellcheck disable=SC2086 # one id a word
     E2E_WIN=$(_e2e_top_level $ids | head -n 1)
     [ -n "$E2E_WIN" ]

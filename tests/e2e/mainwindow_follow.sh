@@ -12,45 +12,7 @@ set -u
 program=$1
 
 # --- an X server whose screen can change ------------------------------------------------------
-xorg=$E2E_SCRATCH/xorg
-mkdir -p "$xorg"
-cat >"$xorg/xorg.conf" <<'CONF'
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoEnableDevices" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 256000
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0-1000.0
-    VertRefresh 5.0-200.0
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual 1920 1080
-    EndSubSection
-EndSection
-CONF
-# The session's cookie file serves this server too; -displayfd takes a free display number.
-cookie=$(xauth -f "$XAUTHORITY" list | awk 'NR == 1 { print $3 }')
-e2e_spawn Xorg -displayfd 3 -config "$xorg/xorg.conf" -noreset -nolisten tcp \
-    -auth "$XAUTHORITY" -logfile "$xorg/xorg.log" -novtswitch -sharevts \
-    3>"$xorg/display" >"$xorg/out.log" 2>&1
-e2e_wait_until 20 test -s "$xorg/display" || e2e_abort "Xorg did not start: $(tail -n 5 "$xorg/out.log")"
-DISPLAY=:$(tr -dc '0-9' <"$xorg/display")
-export DISPLAY
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-e2e_wait_until 10 xdpyinfo || e2e_abort "Xorg on $DISPLAY does not answer"
+e2e_xorg_dummy 1920 1080
 xrandr --output DUMMY0 --mode 1920x1080 || e2e_abort "xrandr cannot set 1920x1080"
 e2e_spawn openbox --sm-disable
 _follow_wm() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
