@@ -111,8 +111,9 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
-    const QStringList valueOptions = CueOptionsWithValues()
-            + QStringList{until.names().first(), message.names().first(), screen.names().first()};
+    const QStringList valueOptions
+            = CueOptionsWithValues()
+              + QStringList{until.names().first(), message.names().first(), screen.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -175,9 +176,10 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     result.allScreens = parser.isSet(allScreens);
     result.hidePointer = parser.isSet(hidePointer);
     if (result.newWindow && result.screen.isEmpty() && !result.windowed && !result.allScreens)
-        result.notices.append(u"--new-window without --screen covers the same screen as a window "
-                        u"already open there, over it; --screen NAME (see --list-screens) puts "
-                        u"it on another"_s);
+        result.notices.append(
+                u"--new-window without --screen covers the same screen as a window "
+                u"already open there, over it; --screen NAME (see --list-screens) puts "
+                u"it on another"_s);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -134,12 +134,13 @@ void TestCommandLine::help()
 {
     const CommandLine line = ParseCommandLine({u"tidewell"_s, u"--help"_s});
     QCOMPARE(line.action, CommandLine::Action::Print);
-    for (const QString &part :
-         {u"--start"_s, u"--new-window"_s, u"--version"_s, u"--help"_s, u"1h30m"_s,
-          u"45:00 (mm:ss)"_s, u"23:59:59"_s, u"--until"_s, u"--message"_s, u"--overtime"_s,
-          u"--lock"_s, u"HH:MM:SS"_s, u"--progress"_s, u"--clock"_s, u"--screen <NAME|N>"_s,
-          u"--list-screens"_s, u"--window"_s, u"--on-top"_s, u"--all-screens"_s,
-          u"--hide-pointer"_s})
+    for (const QString &part : {u"--start"_s,        u"--new-window"_s,  u"--version"_s,
+                                u"--help"_s,         u"1h30m"_s,         u"45:00 (mm:ss)"_s,
+                                u"23:59:59"_s,       u"--until"_s,       u"--message"_s,
+                                u"--overtime"_s,     u"--lock"_s,        u"HH:MM:SS"_s,
+                                u"--progress"_s,     u"--clock"_s,       u"--screen <NAME|N>"_s,
+                                u"--list-screens"_s, u"--window"_s,      u"--on-top"_s,
+                                u"--all-screens"_s,  u"--hide-pointer"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
 }
@@ -195,7 +196,8 @@ void TestCommandLine::windowOptions()
     QCOMPARE(line.action, CommandLine::Action::Run);
     QCOMPARE(line.screen, screen);
     QCOMPARE(line.listScreens, listScreens);
-    QCOMPARE(line.notices.join(u'\n').contains(u"--new-window without --screen covers the same screen"_s),
+    QCOMPARE(line.notices.join(u'\n').contains(
+                     u"--new-window without --screen covers the same screen"_s),
              stackNote);
 }
 
