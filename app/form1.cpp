@@ -79,8 +79,14 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     // The hint of a held press goes once its second press can no longer come.
     m_lockHintTimer = new QTimer(this);
     m_lockHintTimer->setSingleShot(true);
-    m_lockHintTimer->setInterval(static_cast<int>(SlipGuard::ConfirmWindowMs) + 1);
+    m_lockHintTimer->setTimerType(Qt::PreciseTimer);
     connect(m_lockHintTimer, &QTimer::timeout, this, [this] {
+        // A timer may run out a little before the guard's clock says the wait is over: the hint
+        // stays until it is, so that a press after it is a first one again.
+        if (m_guard.waiting(m_steady.elapsed())) {
+            m_lockHintTimer->start(1);
+            return;
+        }
         m_lockHint.clear();
         DrawTime();
     });
@@ -579,7 +585,7 @@ bool Form1::allowed(SlipGuard::Action action)
         if (hint.isEmpty())
             m_lockHintTimer->stop();
         else
-            m_lockHintTimer->start();
+            m_lockHintTimer->start(static_cast<int>(SlipGuard::ConfirmWindowMs) + 1);
         DrawTime();
     }
     return allow;
