@@ -220,6 +220,23 @@ CONF
     e2e_wait_until 10 xdpyinfo || e2e_abort "Xorg on $DISPLAY does not answer"
 }
 
+# e2e_two_monitors: e2e_xorg_dummy's screen at 3840 x 1080 split into the monitors A (left) and
+# B (right), 1920 x 1080 each, with openbox managing it.
+e2e_two_monitors() {
+    e2e_xorg_dummy 3840 1080
+    if ! { xrandr --newmode 3840x1080 297.00 3840 4016 4104 4400 1080 1084 1089 1125 +hsync +vsync &&
+        xrandr --addmode DUMMY0 3840x1080 && xrandr --output DUMMY0 --mode 3840x1080; }; then
+        e2e_abort "xrandr cannot set 3840x1080"
+    fi
+    if ! { xrandr --setmonitor A 1920/508x1080/286+0+0 DUMMY0 &&
+        xrandr --setmonitor B 1920/508x1080/286+1920+0 none; }; then
+        e2e_abort "xrandr cannot split it"
+    fi
+    e2e_spawn openbox --sm-disable
+    e2e_wait_until 10 _e2e_wm_ready || e2e_abort "openbox did not start on $DISPLAY"
+}
+_e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
 _e2e_cleanup() {
     local status=$? pid
     declare -F e2e_on_exit >/dev/null && e2e_on_exit

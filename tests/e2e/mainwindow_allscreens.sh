@@ -14,18 +14,7 @@ secondwatch=$2
 apart_ms=20
 ticks=30
 
-e2e_xorg_dummy 3840 1080
-if ! { xrandr --newmode 3840x1080 297.00 3840 4016 4104 4400 1080 1084 1089 1125 +hsync +vsync &&
-    xrandr --addmode DUMMY0 3840x1080 && xrandr --output DUMMY0 --mode 3840x1080; }; then
-    e2e_abort "xrandr cannot set 3840x1080"
-fi
-if ! { xrandr --setmonitor A 1920/508x1080/286+0+0 DUMMY0 &&
-    xrandr --setmonitor B 1920/508x1080/286+1920+0 none; }; then
-    e2e_abort "xrandr cannot split it"
-fi
-e2e_spawn openbox --sm-disable
-_all_wm() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-e2e_wait_until 10 _all_wm || e2e_abort "openbox did not start on $DISPLAY"
+e2e_two_monitors
 
 e2e_references "$E2E_SCRATCH/refs" 00:05:00
 reference=$(awk 'NR == 1 { print $6 }' "$E2E_SCRATCH/refs/boxes")
