@@ -152,6 +152,15 @@ void sGraphicsButton::setButtonColorNormal(qint32 colour)
     propertyWritten(u"ButtonColorNormal"_s);
 }
 
+void sGraphicsButton::setGroundColours(qint32 backColor, qint32 buttonColorNormal)
+{
+    m_backColor = backColor;
+    m_buttonColorNormal = buttonColorNormal;
+    Q_EMIT propertyChanged(u"BackColor"_s);
+    Q_EMIT propertyChanged(u"ButtonColorNormal"_s);
+    PaintButton();
+}
+
 void sGraphicsButton::setButtonColorHover(qint32 colour)
 {
     m_buttonColorHover = colour;
@@ -396,7 +405,10 @@ void sGraphicsButton::PaintButton()
 
     if (!m_drawingCommand.isEmpty())
         RunDrawingCommand();
-    m_picButton->refresh();
+    if (m_picButton->image() != m_shownPicture) {
+        m_shownPicture = m_picButton->image();
+        m_picButton->refresh();
+    }
     Q_EMIT painted();
 }
 
