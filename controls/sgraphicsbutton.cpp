@@ -292,7 +292,7 @@ void sGraphicsButton::putMargin(const QRegion &region)
     if (area.isEmpty())
         return;
     QImage margin(area.size(), QImage::Format_RGB32);
-    margin.fill(palette().color(QPalette::Window));
+    margin.fill(OpaqueArgb(m_backColor));
     QPainter painter(&margin);
     painter.translate(-area.topLeft());
     paintFocusFrame(painter);
@@ -367,10 +367,17 @@ void sGraphicsButton::leaveEvent(QEvent *event)
 
 void sGraphicsButton::PaintButton()
 {
-    const QColor ground = QColor::fromRgb(OpaqueArgb(m_backColor));
-    if (palette().color(QPalette::Window) != ground) {
+    const QRgb ground = OpaqueArgb(m_backColor);
+    if (ScreenSurface::paintsOnScreen(this)) {
+        // The margin goes with the face, to be shown with it; a palette change would repaint
+        // both again at the next turn of the event loop.
+        if (ground != m_shownGround) {
+            m_shownGround = ground;
+            putMargin(rect());
+        }
+    } else if (palette().color(QPalette::Window) != QColor::fromRgb(ground)) {
         QPalette groundPalette = palette();
-        groundPalette.setColor(QPalette::Window, ground);
+        groundPalette.setColor(QPalette::Window, QColor::fromRgb(ground));
         setPalette(groundPalette);
     }
 

@@ -125,6 +125,8 @@ private:
     PictureBox *m_picButton = nullptr;
     // What picButton shows: a repaint that gives the same picture sends nothing.
     QImage m_shownPicture;
+    // The margin's colour as last put, where the window paints on screen.
+    QRgb m_shownGround = 0;
     // The size picButton was last laid out for; a resize to the same size changes nothing.
     QSize m_laidOutSize;
 };
