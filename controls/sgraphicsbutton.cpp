@@ -373,7 +373,7 @@ void sGraphicsButton::PaintButton()
         // both again at the next turn of the event loop.
         if (ground != m_shownGround) {
             m_shownGround = ground;
-            putMargin(rect());
+            putMargin(QRegion(rect()).subtracted(m_picButton->geometry()));
         }
     } else if (palette().color(QPalette::Window) != QColor::fromRgb(ground)) {
         QPalette groundPalette = palette();
