@@ -450,10 +450,8 @@ void Form1::showCues(bool draw)
         // A new ground clears the picture: the next drawing is a whole one.
         setGround(OpaqueArgb(*colour));
         // The buttons' faces are the ground too, until hovered.
-        for (sGraphicsButton *b : m_buttons) {
-            b->setBackColor(*colour);
-            b->setButtonColorNormal(*colour);
-        }
+        for (sGraphicsButton *b : m_buttons)
+            b->setGroundColours(*colour, *colour);
     }
     if (change.redraw)
         drawOwnTime();

@@ -152,6 +152,15 @@ void sGraphicsButton::setButtonColorNormal(qint32 colour)
     propertyWritten(u"ButtonColorNormal"_s);
 }
 
+void sGraphicsButton::setGroundColours(qint32 backColor, qint32 buttonColorNormal)
+{
+    m_backColor = backColor;
+    m_buttonColorNormal = buttonColorNormal;
+    Q_EMIT propertyChanged(u"BackColor"_s);
+    Q_EMIT propertyChanged(u"ButtonColorNormal"_s);
+    PaintButton();
+}
+
 void sGraphicsButton::setButtonColorHover(qint32 colour)
 {
     m_buttonColorHover = colour;
@@ -283,7 +292,7 @@ void sGraphicsButton::putMargin(const QRegion &region)
     if (area.isEmpty())
         return;
     QImage margin(area.size(), QImage::Format_RGB32);
-    margin.fill(palette().color(QPalette::Window));
+    margin.fill(OpaqueArgb(m_backColor));
     QPainter painter(&margin);
     painter.translate(-area.topLeft());
     paintFocusFrame(painter);
@@ -358,10 +367,17 @@ void sGraphicsButton::leaveEvent(QEvent *event)
 
 void sGraphicsButton::PaintButton()
 {
-    const QColor ground = QColor::fromRgb(OpaqueArgb(m_backColor));
-    if (palette().color(QPalette::Window) != ground) {
+    const QRgb ground = OpaqueArgb(m_backColor);
+    if (ScreenSurface::paintsOnScreen(this)) {
+        // The margin goes with the face, to be shown with it; a palette change would repaint
+        // both again at the next turn of the event loop.
+        if (ground != m_shownGround) {
+            m_shownGround = ground;
+            putMargin(QRegion(rect()).subtracted(m_picButton->geometry()));
+        }
+    } else if (palette().color(QPalette::Window) != QColor::fromRgb(ground)) {
         QPalette groundPalette = palette();
-        groundPalette.setColor(QPalette::Window, ground);
+        groundPalette.setColor(QPalette::Window, QColor::fromRgb(ground));
         setPalette(groundPalette);
     }
 
@@ -396,7 +412,10 @@ void sGraphicsButton::PaintButton()
 
     if (!m_drawingCommand.isEmpty())
         RunDrawingCommand();
-    m_picButton->refresh();
+    if (m_picButton->image() != m_shownPicture) {
+        m_shownPicture = m_picButton->image();
+        m_picButton->refresh();
+    }
     Q_EMIT painted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -48,6 +49,8 @@ public:
     void setBackColor(qint32 colour);
     qint32 ButtonColorNormal() const { return m_buttonColorNormal; }
     void setButtonColorNormal(qint32 colour);
+    // Both at once, with one repaint: a new ground for the control and its face.
+    void setGroundColours(qint32 backColor, qint32 buttonColorNormal);
     qint32 ButtonColorHover() const { return m_buttonColorHover; }
     void setButtonColorHover(qint32 colour);
     qint32 DrawingColorNormal() const { return m_drawingColorNormal; }
@@ -120,6 +123,10 @@ private:
     QString m_drawingCommand;
     bool m_hovered = false;
     PictureBox *m_picButton = nullptr;
+    // What picButton shows: a repaint that gives the same picture sends nothing.
+    QImage m_shownPicture;
+    // The margin's colour as last put, where the window paints on screen.
+    QRgb m_shownGround = 0;
     // The size picButton was last laid out for; a resize to the same size changes nothing.
     QSize m_laidOutSize;
 };

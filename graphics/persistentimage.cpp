@@ -191,10 +191,13 @@ void PersistentImage::paintStrip(QPainter &painter, const QRect &target) const
 
 void PersistentImage::put(QWidget *widget, const QRect &rect) const
 {
-    const Rows rows = splitAtBand(rect.intersected(this->rect()));
-    ScreenSurface::fill(widget, rows.above, m_ground);
-    ScreenSurface::put(widget, m_image, rows.inBand, rows.inBand.topLeft());
-    ScreenSurface::fill(widget, rows.below, m_ground);
+    // Outside the ink every pixel is ground, in the band too: it is filled, not sent, so a new
+    // ground costs one fill and the pixels of the drawing.
+    const QRect target = rect.intersected(this->rect());
+    const QRect inked = target.intersected(m_ink).intersected(band());
+    for (const QRect &part : QRegion(target).subtracted(inked))
+        ScreenSurface::fill(widget, part, m_ground);
+    ScreenSurface::put(widget, m_image, inked, inked.topLeft());
 }
 
 QImage PersistentImage::toImage() const

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 using gdi::GpGraphics;
 using gdi::GpStatus;
@@ -31,6 +32,25 @@ QRgb rgbOf(qint32 colorref)
 }
 
 enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
+
+// Counts the paints of a widget: each one sends its picture to the screen.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int take() { return std::exchange(m_paints, 0); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
 
 } // namespace
 
@@ -66,6 +86,9 @@ private Q_SLOTS:
 
     void propertyWrites_data();
     void propertyWrites();
+    void picturesSentWhenChanged_data();
+    void picturesSentWhenChanged();
+    void groundColours();
     void filletRadius_data();
     void filletRadius();
 
@@ -458,6 +481,54 @@ void TestSGraphicsButton::propertyWrites()
     QVERIFY(m_button->setProperty(property.constData(), value));
     QCOMPARE(takeLog(), (QStringList{u"changed "_s + name, u"paint"_s}));
     QCOMPARE(m_button->property(property.constData()), value);
+}
+
+void TestSGraphicsButton::picturesSentWhenChanged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("sent");
+
+    QTest::newRow("BackColor") << u"BackColor"_s << QVariant(qint32(0x00123456)) << 1;
+    QTest::newRow("BackColor, unchanged") << u"BackColor"_s << QVariant(Ground) << 0;
+    QTest::newRow("ButtonColorNormal") << u"ButtonColorNormal"_s << QVariant(qint32(255)) << 1;
+    QTest::newRow("hover colour, not hovered")
+            << u"ButtonColorHover"_s << QVariant(qint32(0x00000005)) << 0;
+    QTest::newRow("DrawingCommand") << u"DrawingCommand"_s << QVariant(u"line,1,1,5,5,1"_s) << 1;
+    QTest::newRow("DrawingCommand, unchanged") << u"DrawingCommand"_s << QVariant(QString()) << 0;
+}
+
+// A repaint that gives the picture the face shows already sends nothing.
+void TestSGraphicsButton::picturesSentWhenChanged()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(int, sent);
+
+    PaintCounter paints(m_button->picButton());
+    const QImage before = m_button->picButton()->image();
+    QVERIFY(m_button->setProperty(name.toLatin1().constData(), value));
+    QCOMPARE(paints.take(), sent);
+    QCOMPARE(m_button->picButton()->image() != before, sent > 0);
+}
+
+// A new ground and face at once: both said, one repaint, the picture of the two set in turn.
+void TestSGraphicsButton::groundColours()
+{
+    constexpr qint32 NewGround = 0x002020CC;
+    constexpr qint32 NewFace = 0x000070CC;
+    sGraphicsButton inTurn(m_host.get());
+    inTurn.setBackColor(NewGround);
+    inTurn.setButtonColorNormal(NewFace);
+
+    PaintCounter paints(m_button->picButton());
+    m_button->setGroundColours(NewGround, NewFace);
+    QCOMPARE(takeLog(),
+             (QStringList{u"changed BackColor"_s, u"changed ButtonColorNormal"_s, u"paint"_s}));
+    QCOMPARE(paints.take(), 1);
+    QCOMPARE(m_button->BackColor(), NewGround);
+    QCOMPARE(m_button->ButtonColorNormal(), NewFace);
+    QCOMPARE(m_button->picButton()->image(), inTurn.picButton()->image());
 }
 
 void TestSGraphicsButton::filletRadius_data()
