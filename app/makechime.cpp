@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Writes the alarm sound that ships beside the program: a two-tone bell chime, 44.1 kHz,
 // 16-bit mono PCM; with --warning, the short single strike played at a warning threshold.
 // Made at build time from this code, so the result is the same every time.

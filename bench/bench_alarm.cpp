@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // What the alarm costs the main window, on a real X display with the session's sound server:
 // for each round the count runs into time-up, the alarm plays for a while, and a stop (as the
 // double-click does it) silences it and resets. Timed on the UI thread: the time-up tick from

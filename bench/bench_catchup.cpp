@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Catching up after a suspend: the main window's tick timer owes a stretch of ticks at once, as
 // after a resume, and the figure is the time from the timer's wake-up reaching the event loop
 // to the window showing the new count (on X, taken by the server). The timer's clock is

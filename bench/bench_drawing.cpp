@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // The drawing work behind what the user sees change: the main window's time text once a second,
 // and a button's face and icon at every hover change.
 #include <colorref.h>

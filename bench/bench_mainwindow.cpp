@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // The work of one tick of the main window on a real X display, as the program does it: the
 // clock's Tick, DrawTime with its partial clear and redraw, the repaint of the changed region
 // into the window and a round trip to the X server, so that the server has put the pixels on

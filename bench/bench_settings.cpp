@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Reading the warning thresholds of the settings file or --warn, which happens before the window
 // shows: a list as long as a day has seconds must not hold the start up.
 #include <cuesettings.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // How punctually the main window's count moves, on a real X display: the window counts down as
 // the program does, and every tick is timed against its due time, start + k seconds on
 // CLOCK_BOOTTIME. "delivered" is when the tick's wake-up reaches the event loop, "shown" when

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Times how long a program takes from exec to its first picture on the X screen: starts it,
 // then reads single pixels of the root window until each shows its expected colour.
 //

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The cost of a flashing ground after time-up, for one or more builds side by side in one
 # session (its own Xvfb 1920 x 1080, openbox and sound server): each build in turn, ROUNDS
 # rounds interleaved, SECONDS of flashing each after the time-up sound has played out:

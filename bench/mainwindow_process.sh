@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The whole program measured from outside on its own Xvfb (1920 x 1080), openbox and sound
 # server, as a user runs it:
 #   - exec to first picture: the ground at a corner, and the white of the time, RUNS starts;

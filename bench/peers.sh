@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Tidewell and the other countdown timers and clocks installed here, side by side in one session
 # of their own (Xvfb 1920 x 1080, openbox, a PulseAudio null sink), in interleaved rounds:
 #   - CPU seconds a minute of the program, and of the X server while only it is on the screen;

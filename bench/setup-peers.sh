@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Installs the clocks bench/peers.sh compares Tidewell with, if any are missing: xclock (from
 # x11-apps), KTimer, KTeaTime and GNOME Clocks. Waits for the package manager's lock when another
 # install runs. Quiet when everything is there already.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Memory of the program and of the X server on its behalf, on an Xvfb of its own:
 #   bench/xserver_memory.sh PROGRAM [WxH]
 # Prints the X server's VmRSS before the start and 8 s after "PROGRAM 1h --start" (a pixmap the

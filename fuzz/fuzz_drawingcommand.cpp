@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Feeds any text to the icon interpreter, drawing on a real surface of a 45-pixel button.
 
 #include "drawingcommand.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Feeds any text to ReadDuration and checks what it reads against the forms it documents: a
 // duration read is within range, reads the same with space around it, and is written back by
 // FormatTime as an h:mm:ss text (hh:mm:ss for under ten hours) that reads as the same value.

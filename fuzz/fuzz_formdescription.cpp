@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Feeds any bytes to the reader of the windows' stored control properties and reads back every
 // control and its size the way the windows do.
 

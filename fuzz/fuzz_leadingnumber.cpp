@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Feeds any text to LeadingNumber and checks it against a separate reading of its rule: the
 // value of the longest prefix that is a decimal number once blanks, tabs and line feeds are gone.
 

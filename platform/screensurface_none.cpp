@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 #include "screensurface.h"
 
 // Without the X client library every window paints through the toolkit's backing store.

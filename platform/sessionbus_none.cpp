@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 #include "sessionbus.h"
 
 // Where there are no Unix sockets to probe, the bus is taken as it is.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Fails where a room uses a room that is not below it, naming the file and line. A room is a
 # top-level folder that builds exactly one library; its tests in tests/<room>/ count as part of
 # it. A room uses another by an #include of a header from that room's folder, by a link in

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Runs shellcheck over every tracked shell script: the *.sh files and the bash scripts without
 # an extension (found by their first line), such as .ci/run. .shellcheckrc at the top makes
 # sourced paths resolve from each script's own folder.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # cmake -DREPLY=<build>/.cmake/api/v1/reply -P layers-graph.cmake
 # Reads CMake's own target graph from the file API's code model and prints one line per target:
 #   target<TAB>name<TAB>source folder<TAB>type<TAB>artifact

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Included by the layer check's own configure (CMAKE_PROJECT_INCLUDE): once every folder is read,
 # writes each target's links as CMake evaluates them, whatever wrote them (a variable, a
 # generator expression, a function's argument), to <build>/layer-links/<target>.links:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Installs what building and running need if any of it is missing, builds Tidewell and starts
 # it. Quiet on success; where the configure or the build fails, it shows what they said.
 set -euo pipefail

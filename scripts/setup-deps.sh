@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing from one set, and quiet when they are all there:
 #   setup-deps.sh run       what building and running Tidewell need (scripts/run.sh)
 #   setup-deps.sh package   that and what packing the Debian package needs

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Tidewell twice (warnings as errors in build-ci/; then with the
 # address and undefined-behaviour sanitizers in build-asan/) and runs every test of both builds
 # through ctest. The end-to-end tests start their own display, window manager and sound server.

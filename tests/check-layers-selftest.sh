@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The layer check on a small project of the six rooms, one library of one function each: as
 # made it passes; with one use of a room that is not below, written where reading the
 # CMakeLists.txt text or the includes would miss it, it fails and names the use.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Renders every button of both windows to PNG files, so that a person can look at them.
 
 #include "formdescription.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix and checks what a desktop needs: the program with
 # its sound beside it, a launcher on PATH that resolves to it, the menu entry and the icon. Then
 # starts the installed program through the launcher (offscreen, no sound device) and checks

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Compiled only: the drawing layer's headers must sit beside the window system's, which declare
 // a device context handle, drawing status values and flat object types in the global namespace.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the desktop's screen-saver service on a private session bus: it takes the
 // name, serves Inhibit and its release, and writes every call as one line to stdout.
 //   busrecorder freedesktop [PATH] | gnome

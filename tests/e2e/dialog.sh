@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The set-time dialog on a real display, driven as a user drives it:
 #   dialog.sh <path of the tidewell program>
 # Runs inside session.sh with openbox. On the 1920 x 1080 screen the dialog opens at the right

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Watches every frame the screen shows (framewatch, a reading every millisecond or so) while the
 # real program starts, ticks, reaches time-up and is uncovered, and counts the frames that show
 # neither the picture before nor the one after: a torn change ("mixed") or a part missing or

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Reads an area of the X screen as fast as it can (at least a millisecond apart, through shared
 // memory) and sorts what it saw into pictures and frames between them. A picture is a frame that
 // stays unchanged for at least --stable-ms; any other frame is a passing one. Each passing frame

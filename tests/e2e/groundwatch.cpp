@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Watches one pixel of the X screen, reading it every few milliseconds, and at each change of
 // its colour (and at the start) saves the whole screen, so that what the screen showed with each
 // colour can be read afterwards: far finer than screenshots through files on a loaded machine.

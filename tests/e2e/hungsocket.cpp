@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // A sound server that hangs: listens on a Unix socket, accepts every connection and never
 // answers. Ends by itself after the given number of seconds.
 //   hungsocket PATH SECONDS

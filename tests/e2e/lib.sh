@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034 # the scripts use the geometry and the process ids
 # Helpers for the end-to-end scripts, which run inside session.sh and source this:
 #

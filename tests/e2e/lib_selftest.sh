@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Checks the helpers of lib.sh against things whose answer is known: an X client at a given
 # place, window-manager state set by wmctrl, and a tone played straight into the sound server.
 set -u

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # All screens at once, on an X server of two monitors side by side (the dummy video driver's
 # 3840 x 1080 split by RandR): --all-screens shows the same time full screen on both, a button
 # of the second monitor's window works once for the one count, each second's change reaches both

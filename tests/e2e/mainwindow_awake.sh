@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program keeps the X server's screen saver off while a count runs and while the alarm
 # sounds, and lets it come on again after a pause, a reset, the alarm silenced, the close
 # button, and a process killed outright. The saver's timeout is 1 s, its shortest: any 3 s

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program asks the session bus's screen-saver service to hold off idleness while a
 # count runs or the alarm sounds, and gives every hold back: after a pause, a reset, the alarm
 # silenced, the close button and a close by the window manager. A stand-in service records the

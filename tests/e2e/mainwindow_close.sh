@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # How the real program ends: the close button and Ctrl+Q end the process at once with status 0,
 # also while the alarm plays; a close by the window manager runs the unload steps and ends it
 # with 0; a SIGTERM ends it by the signal. Each way removes the socket later starts find the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The command line of the real program and its one window per display: help, the version and
 # bad durations need no window; "1m --start" counts at once; later starts hand their duration
 # to the running window (or just bring it to the front) and end with status 0, leaving one

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The countdown of the real program as the screen shows it: a start at 00:00:00 is time-up one
 # second later; reset and double-click; a preset of one minute set in the dialog counts down a
 # second a tick, pauses and goes on. Every picture on the screen must be exactly what a full

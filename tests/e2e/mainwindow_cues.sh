@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The cues of the real program on the real display and the session's null sink: a repeating
 # alarm plays until a double-click; a flashing ground turns red and sky blue on alternate
 # seconds after time-up; warning thresholds turn the ground at their second; a choice in the

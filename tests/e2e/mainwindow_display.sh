@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # What the real program says about its display: a display that does not open, or a server that
 # goes away while it runs, is one line of the program's own and status 1 (not the toolkit's
 # abort with advice to reinstall; the window's socket goes with it), and a normal run prints

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The window follows the screen while it counts: a changed resolution, a second monitor that
 # takes the primary place away from the origin, and its removal each lay the window and the time
 # out again within a second, the count goes on and an open set-time dialog stays open. A change

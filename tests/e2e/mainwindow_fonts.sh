@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program on a machine without the Chinese fonts. With DejaVu alone (the system's font
 # rules, no other font folder) the time shows in DejaVu Sans Mono and time-up, whose glyphs no
 # font has, in that family's missing-glyph boxes, with one line on stderr saying so. With no font

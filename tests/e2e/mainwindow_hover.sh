@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The buttons' hover look leaves with the pointer: onto each button, the face takes its hover
 # look; one jump of 100 px straight down, over no margin, and the face is its normal picture
 # again, pixel for pixel.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program with a sound server that hangs, in the two ways seen: the session's
 # PulseAudio stopped (SIGSTOP) while the alarm plays, or PULSE_SERVER naming a socket that
 # accepts and never answers; or with a chosen sound whose samples lie behind millions of empty

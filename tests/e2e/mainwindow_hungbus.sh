@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program started with a session bus that is named but hangs, in the two ways seen: a
 # socket that accepts and never answers (named by DBUS_SESSION_BUS_ADDRESS, or as the bus socket
 # in XDG_RUNTIME_DIR), or a dbus-daemon stopped (SIGSTOP). The program finds

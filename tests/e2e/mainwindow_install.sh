@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # An installed copy of the program, started through its launcher on PATH as a desktop starts it:
 # it opens its window and at time-up plays the Sound.wav installed beside it, whole.
 #   mainwindow_install.sh CMAKE BUILD_DIR

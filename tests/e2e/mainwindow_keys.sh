@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The main window's keys as X delivers them to the real program: T opens the set-time dialog,
 # where Tab and Enter set one minute; Space starts the count (the time changes) and pauses it
 # (the time stands), R resets it, and Escape cuts a sounding alarm without resetting time-up.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Writes what the main window must look like on the whole screen for a given time text, made the
 // slow, obvious way: the ground filled over all of it, the text filled into its layout box, the
 // five buttons in their normal look on top. The end-to-end scripts compare the real program's

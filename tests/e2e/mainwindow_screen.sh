@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # What the real program shows on a 1920 x 1080 screen: the window over the whole screen, the
 # ground everywhere but the time and the buttons, the time in white inside its layout box, the
 # five buttons at their places and the hover look of each under the pointer.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The screen chosen: on an X server of two monitors side by side (the dummy video driver's
 # 3840 x 1080 split by RandR), --list-screens names both, --screen by name, by index and through
 # the settings file covers exactly that monitor with the time laid out for it, and a chosen

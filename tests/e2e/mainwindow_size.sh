@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The time sized to the screen: on a screen of W x H pixels it is the time of the 1920 x 1080
 # screen scaled by min(W / 1920, H / 1080), whole, and placed by the same rule; a toolkit scale
 # factor makes the logical screen smaller and the pixels larger, which comes to the same.

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The alarm of the real program, heard on the session's null sink: time-up plays the Sound.wav
 # beside the program once and whole; a double-click during it cuts it within 100 ms; without the
 # file nothing plays; a chosen sound in a format the sound server refuses gives way to Sound.wav.

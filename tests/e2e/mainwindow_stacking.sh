@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # How the real program's window stands among others under openbox: above them and off the
 # taskbar; out of the topmost band while the About box is open, back in it afterwards.
 #   mainwindow_stacking.sh PROGRAM

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The stage options on a real X server: --overtime counts on past zero as +00:00:0x on the red
 # ground (the screen equals a rendered reference), + adds a minute to a running count, --until
 # reads the time left to a clock time, a message appears under the time and a later start's

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # A window of its own under openbox: --window gives an ordinary, decorated window on the
 # taskbar, not above the others, its time laid out for its size as on a screen of that size;
 # F11 goes to full screen and back; its geometry is remembered in the settings for the next

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Waits until the X screen shows a picture exactly, reading the whole root window every few
 // milliseconds, and prints the moment it first did as seconds since the epoch: far finer than
 // screenshots through files, which take a tenth of a second or more on a loaded machine.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Watches two areas of the same size on the X screen (the seconds of the time on two monitors),
 // reading them one after the other about every millisecond, and says how far apart each picture
 // reached the two: a picture that both areas come to show is paired by its pixels, so a state

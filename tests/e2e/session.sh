@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Runs a command inside a private desktop session and tears the session down again:
 #   Xvfb (1920x1080x24, a free display number), openbox, and a PulseAudio server whose only
 #   sink is the null sink "probe".

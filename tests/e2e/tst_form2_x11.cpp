@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // The set-time dialog's wheel on a real X server, turned with xdotool, Alt held or not. Runs
 // under session.sh --no-wm: openbox's own configuration takes Alt with the wheel over any window
 // for switching desktops.

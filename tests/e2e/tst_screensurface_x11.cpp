@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Pictures put into native windows' server-side pictures on a real X server and presented, read
 // back from the server pixel for pixel. Runs under session.sh.
 #include "screensurface.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // WAV playback heard through a real sound server: session.sh starts PulseAudio with the null
 // sink "probe", and the test records its monitor while it plays.
 #include "wavesound.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Window stacking, taskbar state and dragging on a real X server. Runs under session.sh, with
 // openbox or, given --no-wm, with no window manager at all (then only the drags, which take the
 // manual path).

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The real program in a Wayland session: weston, nested in the session's X server (its output is
 # that server's whole screen, so screenshots and xdotool reach what the compositor shows).
 #   wayland.sh PROGRAM xwayland   weston with XWayland: the program picks X11 there, on its own

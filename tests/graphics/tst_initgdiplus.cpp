@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Start-up where the layer cannot work: this program makes no GUI application object, so fonts
 // and text are out of reach and every start-up fails.
 #include <gdiplus2.h>

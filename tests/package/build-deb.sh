@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Packs the build tree into a fresh folder, as the documented package command does, and checks
 # that exactly one package came out.
 # usage: build-deb.sh CPACK BUILD_DIR OUT_DIR

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # Checks the Debian package that build-deb.sh made: its control fields, that it holds every file
 # a desktop needs and Debian's policy asks for, and that its desktop entry, AppStream metadata
 # and manual page pass their own validators.

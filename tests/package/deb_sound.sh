@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
 # The program as the package installs it, unpacked into a scratch folder and started through its
 # bin/ link on PATH: it opens its window and at time-up plays the package's Sound.wav, whole.
 #   deb_sound.sh DEB_DIR

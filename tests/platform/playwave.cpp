@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Plays WAV files to the end, one after another: a program of its own, so that a test can read
 // what the sound module writes to stderr. An argument NAME=VALUE sets that environment variable
 // for the plays after it (SDL reads its driver's settings each time its audio starts).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Paths in stderr lines: whole where short, else bounded with their start and end kept.
 #include "elidedpath.h"
 

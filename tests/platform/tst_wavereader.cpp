@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // The WAV header parser and the streaming reader: a table of good and bad headers, and the
 // samples of every format SDL's own loader takes, compared with what that loader gives.
 #include "wavefile.h"

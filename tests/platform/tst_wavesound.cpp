@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // WAV playback into SDL's disk driver, which writes what the device plays to a file at the
 // pace of a real device: what reaches the device can be compared with the file's samples.
 #include "wavefile.h"

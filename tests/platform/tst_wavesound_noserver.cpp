@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // WAV playback on a machine with no sound server and no sound card, as in CI: SDL tries its
 // drivers and gives up; PlayWave returns at once, plays nothing and the program goes on, with
 // one line of its own on stderr and none from the libraries below it.

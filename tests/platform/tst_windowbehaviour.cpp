@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
 // Window behaviour without a window system of substance (the offscreen platform): the flags
 // change on the live window, and a drag falls back to moving the window here.
 #include "windowbehaviour.h"
