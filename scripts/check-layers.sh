@@ -26,7 +26,7 @@ cd "$source_dir"
 # From the bottom up. Rooms on one line stand side by side: neither may use the other.
 layers=(
     "platform clock"
-    graphics
+    "graphics remote"
     controls
     dialog
     app
@@ -34,7 +34,7 @@ layers=(
 # The library that each room builds.
 declare -A library=(
     [platform]=platform [clock]=clock [graphics]=graphics
-    [controls]=controls [dialog]=dialog [app]=tidewell_app
+    [remote]=remote [controls]=controls [dialog]=dialog [app]=tidewell_app
 )
 
 declare -A rank room_of_library room_of_header

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Tidewell developers
 # SPDX-License-Identifier: MIT
-# The layer check on a small project of the six rooms, one library of one function each: as
+# The layer check on a small project of the seven rooms, one library of one function each: as
 # made it passes; with one use of a room that is not below, written where reading the
 # CMakeLists.txt text or the includes would miss it, it fails and names the use.
 #   check-layers-selftest.sh CHECK_LAYERS
@@ -11,8 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # room:library:the rooms' libraries it links
-rooms=(platform:platform: clock:clock: graphics:graphics:platform controls:controls:graphics
-       dialog:dialog:controls app:tidewell_app:"dialog clock")
+rooms=(platform:platform: clock:clock: graphics:graphics:platform remote:remote:clock
+       controls:controls:graphics dialog:dialog:controls app:tidewell_app:"dialog clock remote")
 
 make_project() {
     local dir=$1 room lib links
