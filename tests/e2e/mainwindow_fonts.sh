@@ -86,6 +86,8 @@ e2e_check "one line on stderr, about the glyphs of time-up ($(our_lines) of ours
     test "$(our_lines)" = 1
 e2e_check "and it names time-up and the family drawn in" \
     grep -q '^tidewell: .*时间到！.*DejaVu Sans Mono' "$E2E_SCRATCH/program.log"
+e2e_check "and the packages that bring the glyphs" \
+    grep -q '^tidewell: .*时间到！.*fonts-noto-cjk or fonts-wqy-microhei' "$E2E_SCRATCH/program.log"
 
 e2e_click_button 3
 e2e_leave_button 3
