@@ -54,13 +54,18 @@ time_up_shows() {
     [ "$(e2e_differing "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/before.png")" != 0 ]
 }
 
-# look NAME OCRLANGS ARGS...: starts the program with ARGS in a fresh settings folder, takes the
-# pictures, and leaves the OCR of time-up in NAME.timeup.txt and of the menu in NAME.menu.txt.
+# look NAME OCRLANGS ARGS...: starts the program with ARGS in a fresh settings folder (with the
+# settings file LOOK_SETTINGS where set), takes the pictures, and leaves the OCR of time-up in
+# NAME.timeup.txt and of the menu in NAME.menu.txt, and what it wrote in NAME.log.
 look() {
     local name=$1 langs=$2
     shift 2
     XDG_CONFIG_HOME=$(mktemp -d "$E2E_SCRATCH/config.XXXXXX")
     export XDG_CONFIG_HOME
+    if [ -n "${LOOK_SETTINGS:-}" ]; then
+        mkdir -p "$XDG_CONFIG_HOME/tidewell"
+        printf '%s\n' "$LOOK_SETTINGS" >"$XDG_CONFIG_HOME/tidewell/tidewell.conf"
+    fi
     e2e_start "$@"
     e2e_pointer_away
     e2e_shot "$shots/$name-window.png"
@@ -107,6 +112,7 @@ look() {
         e2e_fail "$name: a start at 00:00:00 shows time-up"
     fi
     e2e_stop_program
+    cp "$E2E_SCRATCH/program.log" "$E2E_SCRATCH/$name.log"
 }
 
 look en eng "$program" --new-window --language en
@@ -149,4 +155,18 @@ e2e_check "with no option time-up is 时间到, as before" \
 read_rows=$(menu_rows_read "$E2E_SCRATCH/default.menu.txt" 提醒时响一声 超时后继续计时 在窗口中显示 \
     记住上次的时长 暂停时显示)
 e2e_check "and the menu in Simplified Chinese ($read_rows of 5 rows read)" test "$read_rows" -ge 3
+
+# The setting, and one that names no language of the program's.
+LOOK_SETTINGS=$'[ui]\nlanguage=zh_TW' look setting chi_tra "$program" --new-window
+echo "  OCR of time-up: $(cat "$E2E_SCRATCH/setting.timeup.txt")"
+e2e_check "ui/language=zh_TW shows 時間到 at time-up" \
+    grep -qF "時間到" "$E2E_SCRATCH/setting.timeup.txt"
+LOOK_SETTINGS=$'[ui]\nlanguage=tlh' look unknown chi_sim "$program" --new-window
+echo "  OCR of time-up: $(cat "$E2E_SCRATCH/unknown.timeup.txt")"
+e2e_check "ui/language=tlh leaves time-up 时间到" \
+    grep -qF "时间到" "$E2E_SCRATCH/unknown.timeup.txt"
+sed 's/^/    /' "$E2E_SCRATCH/unknown.log"
+e2e_check "and says so in one line" \
+    test "$(grep -c '^tidewell: ui/language is "tlh", not zh_CN, zh_TW, en or system' \
+        "$E2E_SCRATCH/unknown.log")" = 1
 e2e_finish
