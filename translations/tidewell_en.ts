@@ -30,7 +30,7 @@
     </message>
     <message>
         <source>时间到时闪烁</source>
-        <translation>Flash at time&apos;s up</translation>
+        <translation>Flash when time&apos;s up</translation>
     </message>
     <message>
         <source>重复响铃</source>

@@ -187,8 +187,9 @@ void TestLanguage::texts_data()
             << u"zh_TW"_s << true << u"時間到！"_s << u"時間到時閃爍"_s << u"每 5 分鐘"_s
             << u"5 分鐘、1 分鐘"_s << u"已暫停"_s << u"設定時間"_s << u"確定"_s;
     QTest::newRow("English, plurals included")
-            << u"en"_s << true << u"Time's up!"_s << u"Flash at time's up"_s << u"Every 5 minutes"_s
-            << u"5 minutes, 1 minute"_s << u"Paused"_s << u"Set time"_s << u"OK"_s;
+            << u"en"_s << true << u"Time's up!"_s << u"Flash when time's up"_s
+            << u"Every 5 minutes"_s << u"5 minutes, 1 minute"_s << u"Paused"_s << u"Set time"_s
+            << u"OK"_s;
 }
 
 void TestLanguage::texts()
