@@ -5,7 +5,7 @@
 # rules, no other font folder) the time shows in DejaVu Sans Mono and time-up, whose glyphs no
 # font has, in that family's missing-glyph boxes, with one line on stderr saying so. With no font
 # at all nothing is drawn, one line on stderr says why, and the program goes on: it answers and
-# its close button ends it with status 0.
+# its close button ends it with status 0. In English, with DejaVu alone, nothing is said.
 #   mainwindow_fonts.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -105,6 +105,13 @@ e2e_check "time-up shows the family's missing-glyph boxes ($white white pixels)"
 e2e_check "and nothing more on stderr" test "$(our_lines)" = 1
 e2e_check "no other window came up" test "$(other_windows)" = 0
 closes "DejaVu alone"
+
+# In English no text needs the Chinese glyphs: nothing to say.
+e2e_start "$program" --language en
+e2e_pointer_away
+e2e_check "with DejaVu alone in English nothing on stderr ($(our_lines) of ours)" \
+    test "$(our_lines)" = 0
+closes "DejaVu alone, in English"
 
 # --- no font at all ----------------------------------------------------------------------------
 mkdir -p "$E2E_SCRATCH/nofonts/folder"
