@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>再次启动以接受新的时长</source>
-        <translation>再按一次開始以套用新的時間</translation>
+        <translation>再次啟動以套用新的時間</translation>
     </message>
     <message>
         <source>Tidewell\n版本：%1 Beta\n\n作者：Tidewell 开发组\n\n[Tidewell 开源项目]</source>
