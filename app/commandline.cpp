@@ -4,6 +4,7 @@
 #include "commandline.h"
 
 #include "cueoptions.h"
+#include "language.h"
 #include "programversion.h"
 
 #include <durationtext.h>
@@ -102,6 +103,13 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
                     + u" characters; line breaks and other control characters are dropped."_s,
             u"TEXT"_s);
     parser.addOptions({until, message});
+    const QCommandLineOption language(
+            u"language"_s,
+            u"Show the window's texts in CODE: zh_CN (the default), zh_TW, en, or system for "
+            u"the locale's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); English for a locale in "
+            u"another language. For the window this start opens."_s,
+            u"CODE"_s);
+    parser.addOption(language);
     parser.addPositionalArgument(
             u"duration"_s,
             u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
@@ -116,7 +124,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     // check reads ("--repeat -5").
     const QStringList valueOptions
             = CueOptionsWithValues()
-              + QStringList{until.names().first(), message.names().first(), screen.names().first()};
+              + QStringList{until.names().first(), message.names().first(), screen.names().first(),
+                            language.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -183,6 +192,12 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
                 u"--new-window without --screen covers the same screen as a window "
                 u"already open there, over it; --screen NAME (see --list-screens) puts "
                 u"it on another"_s);
+    if (parser.isSet(language)) {
+        result.language = parser.value(language).trimmed();
+        if (!ChosenLanguage(result.language))
+            return failure(u"cannot read the language "_s + quoted(result.language) + u"; give "_s
+                           + QString::fromUtf16(LanguageFormsText));
+    }
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -27,12 +27,18 @@ const QList<QList<qint32>> &warningChoices()
 
 QString minutesText(qint32 minutes)
 {
-    return QString::number(minutes) + u" 分钟"_s;
+    return CueMenu::tr("%n 分钟", nullptr, minutes);
+}
+
+// A repeat's interval, which some languages say differently from a plain duration.
+QString repeatText(qint32 minutes)
+{
+    return CueMenu::tr("%n 分钟", "every so many minutes", minutes);
 }
 
 QString durationText(qint32 seconds)
 {
-    return seconds % 60 == 0 ? minutesText(seconds / 60) : QString::number(seconds) + u" 秒"_s;
+    return seconds % 60 == 0 ? minutesText(seconds / 60) : CueMenu::tr("%n 秒", nullptr, seconds);
 }
 
 QString warningsText(const QList<qint32> &seconds)
@@ -40,7 +46,8 @@ QString warningsText(const QList<qint32> &seconds)
     QStringList parts;
     for (const qint32 s : seconds)
         parts << durationText(s);
-    return parts.join(u"、"_s);
+    // The list separator differs between languages.
+    return parts.join(CueMenu::tr("、"));
 }
 
 } // namespace
@@ -50,9 +57,9 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
     , m_settings(settings)
 {
     setObjectName(u"CueMenu"_s);
-    addSwitch(u"时间到时闪烁"_s, &CueSettings::flash, FlashKey);
+    addSwitch(tr("时间到时闪烁"), &CueSettings::flash, FlashKey);
 
-    QMenu *repeat = addMenu(u"重复响铃"_s);
+    QMenu *repeat = addMenu(tr("重复响铃"));
     auto *repeatGroup = new QActionGroup(repeat);
     QList<qint32> repeats{0};
     repeats.append(QList<qint32>(RepeatChoices.begin(), RepeatChoices.end()));
@@ -60,7 +67,7 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
         repeats.append(settings.repeatMinutes);
     for (const qint32 minutes : repeats) {
         QAction *action
-                = addChoice(repeat, repeatGroup, minutes == 0 ? u"不重复"_s : minutesText(minutes),
+                = addChoice(repeat, repeatGroup, minutes == 0 ? tr("不重复") : repeatText(minutes),
                             minutes == settings.repeatMinutes);
         action->setObjectName(u"repeat "_s + QString::number(minutes));
         connect(action, &QAction::triggered, this, [this, minutes] {
@@ -69,7 +76,7 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
         });
     }
 
-    QMenu *warn = addMenu(u"提前提醒"_s);
+    QMenu *warn = addMenu(tr("提前提醒"));
     auto *warnGroup = new QActionGroup(warn);
     QList<QList<qint32>> warnings{{}};
     warnings.append(warningChoices());
@@ -77,7 +84,7 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
         warnings.append(settings.warnSeconds);
     for (const QList<qint32> &seconds : warnings) {
         QAction *action = addChoice(warn, warnGroup,
-                                    seconds.isEmpty() ? u"不提醒"_s : warningsText(seconds),
+                                    seconds.isEmpty() ? tr("不提醒") : warningsText(seconds),
                                     seconds == settings.warnSeconds);
         CueSettings shown;
         shown.warnSeconds = seconds;
@@ -88,11 +95,11 @@ CueMenu::CueMenu(const CueSettings &settings, QWidget *parent)
         });
     }
     addTypedWarnings(warn);
-    addSwitch(u"提醒时响一声"_s, &CueSettings::warnSound, WarnSoundKey);
-    addSwitch(u"暂停时显示“已暂停”"_s, &CueSettings::showPaused, ShowPausedKey);
-    addSwitch(u"超时后继续计时"_s, &CueSettings::overtime, OvertimeKey);
-    addSwitch(u"锁定：重置与关闭需按两次"_s, &CueSettings::lock, LockKey);
-    addSwitch(u"记住上次的时长"_s, &CueSettings::remember, RememberKey);
+    addSwitch(tr("提醒时响一声"), &CueSettings::warnSound, WarnSoundKey);
+    addSwitch(tr("暂停时显示“已暂停”"), &CueSettings::showPaused, ShowPausedKey);
+    addSwitch(tr("超时后继续计时"), &CueSettings::overtime, OvertimeKey);
+    addSwitch(tr("锁定：重置与关闭需按两次"), &CueSettings::lock, LockKey);
+    addSwitch(tr("记住上次的时长"), &CueSettings::remember, RememberKey);
 }
 
 void CueMenu::addTypedWarnings(QMenu *warn)
@@ -100,7 +107,7 @@ void CueMenu::addTypedWarnings(QMenu *warn)
     warn->addSeparator();
     auto *edit = new QLineEdit(warn);
     edit->setObjectName(u"warn typed"_s);
-    edit->setPlaceholderText(u"自定义，如 15m,5m"_s);
+    edit->setPlaceholderText(tr("自定义，如 15m,5m"));
     edit->setText(m_settings.text(QString::fromUtf16(WarnKey)));
     auto *action = new QWidgetAction(warn);
     action->setDefaultWidget(edit);
@@ -142,11 +149,11 @@ QAction *CueMenu::addChoice(QMenu *menu, QActionGroup *group, const QString &tex
 
 void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
 {
-    QMenu *screens = addMenu(u"屏幕"_s);
+    QMenu *screens = addMenu(tr("屏幕"));
     screens->setObjectName(u"screens"_s);
     auto *group = new QActionGroup(screens);
     const QScreen *chosen = ScreenFollower::findScreen(choice);
-    QAction *primary = addChoice(screens, group, u"主屏幕"_s, chosen == nullptr);
+    QAction *primary = addChoice(screens, group, tr("主屏幕"), chosen == nullptr);
     primary->setObjectName(u"screen"_s);
     connect(primary, &QAction::triggered, this, [this] { Q_EMIT screenChosen(QString()); });
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -159,12 +166,12 @@ void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
         action->setObjectName(u"screen "_s + name);
         connect(action, &QAction::triggered, this, [this, name] { Q_EMIT screenChosen(name); });
     }
-    QAction *window = addAction(u"在窗口中显示 (F11)"_s);
+    QAction *window = addAction(tr("在窗口中显示 (F11)"));
     window->setObjectName(u"window"_s);
     window->setCheckable(true);
     window->setChecked(windowed);
     connect(window, &QAction::toggled, this, &CueMenu::windowedChosen);
-    QAction *all = addAction(u"所有屏幕"_s);
+    QAction *all = addAction(tr("所有屏幕"));
     all->setObjectName(u"all screens"_s);
     all->setCheckable(true);
     all->setChecked(allScreens);
@@ -173,7 +180,7 @@ void CueMenu::addScreens(const QString &choice, bool windowed, bool allScreens)
 
 void CueMenu::addPointerHiding(bool hide)
 {
-    QAction *action = addAction(u"静止时隐藏指针"_s);
+    QAction *action = addAction(tr("静止时隐藏指针"));
     action->setObjectName(u"hide pointer"_s);
     action->setCheckable(true);
     action->setChecked(hide);

@@ -11,6 +11,7 @@
 #include "programicon.h"
 #include "programversion.h"
 #include "screenwindows.h"
+#include "shownclocktext.h"
 #include "windowmode.h"
 
 #include <colorref.h>
@@ -49,10 +50,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
-constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
-constexpr char16_t AboutTextAfterVersion[]
-        = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
 // A window of its own is taken as settled this long after it last moved or changed size.
 constexpr int GeometrySettleMs = 500;
 
@@ -124,7 +121,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     });
 
     m_label1.setFont(m_painter.labelFont(1.0));
-    m_label1.setCaption(m_clock.TimeText());
+    m_label1.setCaption(ShownClockText(m_clock.TimeText()));
     m_placedCaption = m_label1.caption();
 
     createButtons();
@@ -182,8 +179,8 @@ void Form1::createButtons()
         button->resizeTwips(extent.width(), extent.height());
         m_buttons[static_cast<std::size_t>(k - 1)] = button;
     }
-    button(4)->setToolTip(u"时间"_s);
-    button(5)->setToolTip(u"时间"_s);
+    button(4)->setToolTip(tr("时间"));
+    button(5)->setToolTip(tr("时间"));
 
     if (m_leader != nullptr) {
         // A mirror's button is the leader's, pressed once.
@@ -216,8 +213,8 @@ void Form1::createButtons()
 void Form1::Load()
 {
     layOut();
-    InitGDIPlus(true, true, u"GDI+ 初始化错误。程序即将关闭。"_s, MessageStyle::Critical,
-                u"初始化错误"_s);
+    InitGDIPlus(true, true, tr("GDI+ 初始化错误。程序即将关闭。"), MessageStyle::Critical,
+                tr("初始化错误"));
     DrawTime();
     // A mirror leaves the keyboard with the window that has it.
     joinBand(m_leader == nullptr);
@@ -393,10 +390,11 @@ void Form1::Unload()
 
 void Form1::ShowTimeText(const QString &text)
 {
-    m_label1.setCaption(text);
+    const QString shown = ShownClockText(text);
+    m_label1.setCaption(shown);
     for (Form1 *mirror : std::as_const(m_mirrors))
         if (mirror != nullptr)
-            mirror->m_label1.setCaption(text);
+            mirror->m_label1.setCaption(shown);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
 }
 
@@ -578,9 +576,9 @@ bool Form1::allowed(SlipGuard::Action action)
 {
     const bool allow = m_guard.allow(action, m_clock.TimerEnabled(), m_steady.elapsed());
     const QString hint = allow                                ? QString()
-                         : action == SlipGuard::Action::Reset ? u"再按一次以重置"_s
-                         : action == SlipGuard::Action::Close ? u"再按一次以关闭"_s
-                                                              : u"再次启动以接受新的时长"_s;
+                         : action == SlipGuard::Action::Reset ? tr("再按一次以重置")
+                         : action == SlipGuard::Action::Close ? tr("再按一次以关闭")
+                                                              : tr("再次启动以接受新的时长");
     if (hint != m_lockHint) {
         m_lockHint = hint;
         if (hint.isEmpty())
@@ -719,10 +717,12 @@ void Form1::aboutClicked()
 {
     // Out of the topmost band, so the message box can come to the front.
     ClearTopmost(this);
-    QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
-                   + QString::fromUtf16(AboutTextAfterVersion);
+    // Kept as one line, with backslash-n pairs for the line breaks; the version is the project's.
+    QString text
+            = tr("Tidewell\\n版本：%1 Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]")
+                      .arg(ProgramVersion());
     text.replace(u"\\n"_s, u"\r\n"_s);
-    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); });
+    OpenMessageBox(text, MessageStyle::Information, tr("关于"), this, [this] { joinBand(true); });
 }
 
 void Form1::takeRequest(const TimerRequest &request)

@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "form1.h"
 #include "instancemessage.h"
+#include "language.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
 #include "windowmode.h"
@@ -79,6 +80,23 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         print(category + u": "_s + message);
 }
 
+// The texts' language: the command line's, else the file's, else the source texts'. Before any
+// text is made.
+void chooseLanguage(const QString &given)
+{
+    const QString text = given.isEmpty() ? LoadWindowSetting(DefaultSettingsPath(),
+                                                             QString::fromUtf16(LanguageKey))
+                                         : given;
+    std::optional<QString> language = ChosenLanguage(text);
+    if (!language) {
+        say(QString::fromUtf16(LanguageKey) + u" is \""_s + text + u"\", not "_s
+            + QString::fromUtf16(LanguageFormsText) + u"; the texts stay in "_s
+            + QString::fromUtf16(SourceLanguage));
+        language = QString::fromUtf16(SourceLanguage);
+    }
+    InstallLanguage(*language, !text.isEmpty());
+}
+
 QStringList argumentList(int argc, char *argv[])
 {
     QStringList arguments;
@@ -152,6 +170,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     QGuiApplication::setDesktopFileName(u"tidewell"_s);
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.
     QApplication::setQuitOnLastWindowClosed(false);
+    chooseLanguage(line.language);
 
     // Listening before the window is made: a later start waits no longer than it takes.
     InstanceChannel channel;

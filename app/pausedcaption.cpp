@@ -3,13 +3,13 @@
 
 #include "pausedcaption.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
 
 namespace {
 
-constexpr char16_t PausedText[] = u"已暂停";
 constexpr int OutlineWidth = 2;
 // Room around the glyphs for the outline and the anti-aliasing.
 constexpr int Margin = 4;
@@ -18,7 +18,7 @@ constexpr int Margin = 4;
 
 QString PausedCaption::pausedText()
 {
-    return QString::fromUtf16(PausedText);
+    return QCoreApplication::translate("PausedCaption", "已暂停");
 }
 
 void PausedCaption::layOut(const QFont &font, int width, int top, const QString &text)

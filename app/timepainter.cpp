@@ -4,6 +4,7 @@
 #include "timepainter.h"
 
 #include "form1layout.h"
+#include "shownclocktext.h"
 
 #include <countdownclock.h>
 #include <outlinedstring.h>
@@ -56,11 +57,13 @@ TimePainter::TimePainter()
         time = named;
         timeUp = named;
     } else {
-        timeUp = FamilyWithGlyphs(time, QString::fromUtf16(TimeUpText));
+        timeUp = FamilyWithGlyphs(time, ShownTimeUpText());
         if (timeUp.isEmpty()) {
+            // The window's other texts are in the same script: the one line says it for all.
             qCWarning(lcTidewell,
-                      "no installed font has the glyphs of %s; it shows as the boxes of %s",
-                      qUtf8Printable(QString::fromUtf16(TimeUpText)), qUtf8Printable(time));
+                      "no installed font has the glyphs of %s; it shows as the boxes of %s "
+                      "(on Debian, install fonts-noto-cjk or fonts-wqy-microhei)",
+                      qUtf8Printable(ShownTimeUpText()), qUtf8Printable(time));
             timeUp = time;
         }
     }
@@ -87,7 +90,7 @@ const QString &TimePainter::familyOf(const QString &caption) const
 
 const TimePainter::TextFamily &TimePainter::textFamilyOf(const QString &caption) const
 {
-    return caption == QStringView(TimeUpText) ? m_timeUpFamily : m_timeFamily;
+    return caption == ShownTimeUpText() ? m_timeUpFamily : m_timeFamily;
 }
 
 QFont TimePainter::labelFont(double scale) const

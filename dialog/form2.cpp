@@ -94,7 +94,7 @@ void Form2::createControls()
     m_picture1->setAttribute(Qt::WA_NoMousePropagation);
     m_picture1->installEventFilter(this);
 
-    m_label1 = new QLabel(u"设置时间"_s, m_picture1);
+    m_label1 = new QLabel(tr("设置时间"), m_picture1);
     m_label1->setObjectName(u"Label1"_s);
     m_label1->setFont(DialogFont(TitlePointSize));
     m_label1->move(TitlePosition);
@@ -102,7 +102,7 @@ void Form2::createControls()
     // A press on the title must not reach the strip and start a move.
     m_label1->setAttribute(Qt::WA_NoMousePropagation);
 
-    m_text1 = createTimeBox(u"小时"_s, QPoint(60, 64));
+    m_text1 = createTimeBox(tr("小时"), QPoint(60, 64));
     m_text1->setObjectName(u"Text1"_s);
 
     m_label2 = new QLabel(u":"_s, this);
@@ -112,7 +112,7 @@ void Form2::createControls()
     m_label2->adjustSize();
     m_label2->setAttribute(Qt::WA_NoMousePropagation);
 
-    m_text2 = createTimeBox(u"分钟"_s, QPoint(176, 64));
+    m_text2 = createTimeBox(tr("分钟"), QPoint(176, 64));
     m_text2->setObjectName(u"Text2"_s);
 
     // The design texts come before the change handling: they are the state of a fresh load.

@@ -6,6 +6,7 @@
 #include <conversions.h>
 #include <messagebox.h>
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -22,17 +23,22 @@ using gdi::UnitPixel;
 
 namespace {
 
-constexpr char16_t lineWidthMessage[] = u"参数无效。粗细应大于0。";
-constexpr char16_t boxSizeMessage[] = u"参数错误！";
-constexpr char16_t boxSizeCaption[] = u"错误";
-constexpr char16_t roundRectCaption[] = u"参数错误";
-constexpr char16_t roundRectWidthMessage[] = u"参数错误！Width的值必须大于0。";
-constexpr char16_t roundRectHeightMessage[] = u"参数错误！Height的值必须大于0。";
-constexpr char16_t roundSizeMessageStart[] = u"参数错误！RoundSize的值必须大于等于0且小于";
+constexpr char TextContext[] = "Shapes";
+constexpr const char *lineWidthMessage = QT_TRANSLATE_NOOP("Shapes", "参数无效。粗细应大于0。");
+constexpr const char *boxSizeMessage = QT_TRANSLATE_NOOP("Shapes", "参数错误！");
+constexpr const char *boxSizeCaption = QT_TRANSLATE_NOOP("Shapes", "错误");
+constexpr const char *roundRectCaption = QT_TRANSLATE_NOOP("Shapes", "参数错误");
+constexpr const char *roundRectWidthMessage
+        = QT_TRANSLATE_NOOP("Shapes", "参数错误！Width的值必须大于0。");
+constexpr const char *roundRectHeightMessage
+        = QT_TRANSLATE_NOOP("Shapes", "参数错误！Height的值必须大于0。");
+// %1 and %2: half the width and half the height.
+constexpr const char *roundSizeMessage
+        = QT_TRANSLATE_NOOP("Shapes", "参数错误！RoundSize的值必须大于等于0且小于%1和%2。");
 
-QString text(const char16_t *utf16)
+QString text(const char *source)
 {
-    return QString::fromUtf16(utf16);
+    return QCoreApplication::translate(TextContext, source);
 }
 
 // Half of a positive whole number in its shortest decimal form: 18 for 36, 17.5 for 35.
@@ -198,8 +204,7 @@ bool DrawRoundRect(HDC hdc, qint32 x, qint32 y, qint32 width, qint32 height, qin
     const double halfWidth = width / 2.0;
     const double halfHeight = height / 2.0;
     if (!(roundSize >= 0 && roundSize <= halfWidth && roundSize <= halfHeight)) {
-        ShowMessageBox(text(roundSizeMessageStart) + halfText(width) + QChar(u'和')
-                               + halfText(height) + QChar(u'。'),
+        ShowMessageBox(text(roundSizeMessage).arg(halfText(width), halfText(height)),
                        MessageStyle::Critical, text(roundRectCaption));
         return true;
     }

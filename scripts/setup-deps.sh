@@ -23,6 +23,8 @@ run_packages=(
     libxcb-screensaver0-dev
     # the font the windows' Chinese texts fall back to
     fonts-noto-cjk
+    # lrelease, which builds the translations, and the toolkit's own translations of its buttons
+    qt6-l10n-tools qt6-translations-l10n
 )
 package_packages=(
     # the libraries the package depends on (dpkg-shlibdeps, file)
@@ -57,6 +59,9 @@ test_packages=(
     weston xwayland qt6-wayland
     # reading the screen through shared memory every millisecond, for the test of whole frames
     libxext-dev
+    # OCR in English and both Chinese scripts, for the test that reads the window's language
+    # back from the screen
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -5,7 +5,7 @@
 # rules, no other font folder) the time shows in DejaVu Sans Mono and time-up, whose glyphs no
 # font has, in that family's missing-glyph boxes, with one line on stderr saying so. With no font
 # at all nothing is drawn, one line on stderr says why, and the program goes on: it answers and
-# its close button ends it with status 0.
+# its close button ends it with status 0. In English, with DejaVu alone, nothing is said.
 #   mainwindow_fonts.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -86,6 +86,8 @@ e2e_check "one line on stderr, about the glyphs of time-up ($(our_lines) of ours
     test "$(our_lines)" = 1
 e2e_check "and it names time-up and the family drawn in" \
     grep -q '^tidewell: .*时间到！.*DejaVu Sans Mono' "$E2E_SCRATCH/program.log"
+e2e_check "and the packages that bring the glyphs" \
+    grep -q '^tidewell: .*时间到！.*fonts-noto-cjk or fonts-wqy-microhei' "$E2E_SCRATCH/program.log"
 
 e2e_click_button 3
 e2e_leave_button 3
@@ -103,6 +105,13 @@ e2e_check "time-up shows the family's missing-glyph boxes ($white white pixels)"
 e2e_check "and nothing more on stderr" test "$(our_lines)" = 1
 e2e_check "no other window came up" test "$(other_windows)" = 0
 closes "DejaVu alone"
+
+# In English no text needs the Chinese glyphs: nothing to say.
+e2e_start "$program" --language en
+e2e_pointer_away
+e2e_check "with DejaVu alone in English nothing on stderr ($(our_lines) of ours)" \
+    test "$(our_lines)" = 0
+closes "DejaVu alone, in English"
 
 # --- no font at all ----------------------------------------------------------------------------
 mkdir -p "$E2E_SCRATCH/nofonts/folder"

@@ -48,6 +48,11 @@ for library in libqt6widgets6 libc6 libsdl2-2.0-0; do
     check "Depends names $library with a version" \
         grep -qE "(^|, )$library \(>= [^)]+\)" <<<"$(field Depends)"
 done
+# The Chinese texts need a font with their glyphs; the toolkit's translations its buttons'.
+check "Depends names a CJK font ($(field Depends))" \
+    grep -qE '(^|, )fonts-noto-cjk \| fonts-wqy-microhei(,|$)' <<<"$(field Depends)"
+check "Recommends the toolkit's translations ($(field Recommends))" \
+    grep -qE '(^|, )qt6-translations-l10n(,|$)' <<<"$(field Recommends)"
 
 # --- contents ----------------------------------------------------------------------------------
 listing=$(dpkg-deb -c "$deb")
@@ -107,6 +112,13 @@ for minutes in 5 10 25 45; do
     check "$group is named '$minutes minutes'" test "$(entry "$group" Name)" = "$minutes minutes"
     check "$group is named '$minutes 分钟' in Chinese" \
         test "$(entry "$group" 'Name[zh_CN]')" = "$minutes 分钟"
+    check "$group is named '$minutes 分鐘' in Traditional Chinese" \
+        test "$(entry "$group" 'Name[zh_TW]')" = "$minutes 分鐘"
+done
+for language in zh_CN zh_TW; do
+    for key in GenericName Comment Keywords; do
+        check "the entry's $key in $language" test -n "$(entry 'Desktop Entry' "${key}[$language]")"
+    done
 done
 
 # --- AppStream ---------------------------------------------------------------------------------
@@ -116,6 +128,10 @@ check "appstreamcli validate-tree passes" test $? -eq 0 || echo "  ${out//$'\n'/
 metainfo=$share/metainfo/io.github.tidewell.Tidewell.metainfo.xml
 check "the metadata's latest release is version $version" \
     grep -q "<release version=\"$version\"" "$metainfo"
+for language in zh_CN zh_TW; do
+    check "the metadata's summary and description in $language" \
+        test "$(grep -c "xml:lang=\"$language\"" "$metainfo")" -ge 2
+done
 
 # --- manual page -------------------------------------------------------------------------------
 # Rendered as lintian renders it; any warning of the formatter is a fault of the page.

@@ -1,0 +1,192 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>CountdownClock</name>
+    <message>
+        <source>时间到！</source>
+        <translation>Time&apos;s up!</translation>
+    </message>
+</context>
+<context>
+    <name>CueMenu</name>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>时间到时闪烁</source>
+        <translation>Flash when time&apos;s up</translation>
+    </message>
+    <message>
+        <source>重复响铃</source>
+        <translation>Repeat the alarm</translation>
+    </message>
+    <message>
+        <source>不重复</source>
+        <translation>Don&apos;t repeat</translation>
+    </message>
+    <message>
+        <source>提前提醒</source>
+        <translation>Warn before the end</translation>
+    </message>
+    <message>
+        <source>不提醒</source>
+        <translation>No warning</translation>
+    </message>
+    <message>
+        <source>提醒时响一声</source>
+        <translation>Beep at a warning</translation>
+    </message>
+    <message>
+        <source>暂停时显示“已暂停”</source>
+        <translation>Show “Paused” while paused</translation>
+    </message>
+    <message>
+        <source>超时后继续计时</source>
+        <translation>Keep counting after time&apos;s up</translation>
+    </message>
+    <message>
+        <source>锁定：重置与关闭需按两次</source>
+        <translation>Lock: press twice to reset or close</translation>
+    </message>
+    <message>
+        <source>记住上次的时长</source>
+        <translation>Remember the last duration</translation>
+    </message>
+    <message>
+        <source>自定义，如 15m,5m</source>
+        <translation>Custom, e.g. 15m,5m</translation>
+    </message>
+    <message>
+        <source>屏幕</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>主屏幕</source>
+        <translation>Primary screen</translation>
+    </message>
+    <message>
+        <source>在窗口中显示 (F11)</source>
+        <translation>Show in a window (F11)</translation>
+    </message>
+    <message>
+        <source>所有屏幕</source>
+        <translation>All screens</translation>
+    </message>
+    <message>
+        <source>静止时隐藏指针</source>
+        <translation>Hide the pointer when still</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <comment>every so many minutes</comment>
+        <translation>
+            <numerusform>Every minute</numerusform>
+            <numerusform>Every %n minutes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>GDI+ 初始化错误。程序即将关闭。</source>
+        <translation>GDI+ failed to start. The program will now close.</translation>
+    </message>
+    <message>
+        <source>初始化错误</source>
+        <translation>Start-up error</translation>
+    </message>
+    <message>
+        <source>再按一次以重置</source>
+        <translation>Press again to reset</translation>
+    </message>
+    <message>
+        <source>再按一次以关闭</source>
+        <translation>Press again to close</translation>
+    </message>
+    <message>
+        <source>再次启动以接受新的时长</source>
+        <translation>Start again to take the new duration</translation>
+    </message>
+    <message>
+        <source>Tidewell\n版本：%1 Beta\n\n作者：Tidewell 开发组\n\n[Tidewell 开源项目]</source>
+        <translation>Tidewell\nVersion: %1 Beta\n\nAuthor: the Tidewell developers\n\n[The Tidewell open-source project]</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>Form2</name>
+    <message>
+        <source>设置时间</source>
+        <translation>Set time</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>Minutes</translation>
+    </message>
+</context>
+<context>
+    <name>PausedCaption</name>
+    <message>
+        <source>已暂停</source>
+        <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>Shapes</name>
+    <message>
+        <source>参数无效。粗细应大于0。</source>
+        <translation>Invalid value. The line width must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>参数错误！</source>
+        <translation>Invalid value!</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>参数错误</source>
+        <translation>Invalid value</translation>
+    </message>
+    <message>
+        <source>参数错误！Width的值必须大于0。</source>
+        <translation>Invalid value! Width must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>参数错误！Height的值必须大于0。</source>
+        <translation>Invalid value! Height must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>参数错误！RoundSize的值必须大于等于0且小于%1和%2。</source>
+        <translation>Invalid value! RoundSize must be at least 0 and less than %1 and %2.</translation>
+    </message>
+</context>
+</TS>

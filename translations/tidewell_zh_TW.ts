@@ -1,0 +1,189 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>CountdownClock</name>
+    <message>
+        <source>时间到！</source>
+        <translation>時間到！</translation>
+    </message>
+</context>
+<context>
+    <name>CueMenu</name>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n 分鐘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>时间到时闪烁</source>
+        <translation>時間到時閃爍</translation>
+    </message>
+    <message>
+        <source>重复响铃</source>
+        <translation>重複響鈴</translation>
+    </message>
+    <message>
+        <source>不重复</source>
+        <translation>不重複</translation>
+    </message>
+    <message>
+        <source>提前提醒</source>
+        <translation>提前提醒</translation>
+    </message>
+    <message>
+        <source>不提醒</source>
+        <translation>不提醒</translation>
+    </message>
+    <message>
+        <source>提醒时响一声</source>
+        <translation>提醒時響一聲</translation>
+    </message>
+    <message>
+        <source>暂停时显示“已暂停”</source>
+        <translation>暫停時顯示「已暫停」</translation>
+    </message>
+    <message>
+        <source>超时后继续计时</source>
+        <translation>時間到後繼續計時</translation>
+    </message>
+    <message>
+        <source>锁定：重置与关闭需按两次</source>
+        <translation>鎖定：重設與關閉需按兩次</translation>
+    </message>
+    <message>
+        <source>记住上次的时长</source>
+        <translation>記住上次設定的時間</translation>
+    </message>
+    <message>
+        <source>自定义，如 15m,5m</source>
+        <translation>自訂，例如 15m,5m</translation>
+    </message>
+    <message>
+        <source>屏幕</source>
+        <translation>螢幕</translation>
+    </message>
+    <message>
+        <source>主屏幕</source>
+        <translation>主螢幕</translation>
+    </message>
+    <message>
+        <source>在窗口中显示 (F11)</source>
+        <translation>以視窗顯示 (F11)</translation>
+    </message>
+    <message>
+        <source>所有屏幕</source>
+        <translation>所有螢幕</translation>
+    </message>
+    <message>
+        <source>静止时隐藏指针</source>
+        <translation>靜止時隱藏滑鼠游標</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <comment>every so many minutes</comment>
+        <translation>
+            <numerusform>每 %n 分鐘</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>时间</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>GDI+ 初始化错误。程序即将关闭。</source>
+        <translation>GDI+ 初始化錯誤。程式即將關閉。</translation>
+    </message>
+    <message>
+        <source>初始化错误</source>
+        <translation>初始化錯誤</translation>
+    </message>
+    <message>
+        <source>再按一次以重置</source>
+        <translation>再按一次以重設</translation>
+    </message>
+    <message>
+        <source>再按一次以关闭</source>
+        <translation>再按一次以關閉</translation>
+    </message>
+    <message>
+        <source>再次启动以接受新的时长</source>
+        <translation>再次啟動以套用新的時間</translation>
+    </message>
+    <message>
+        <source>Tidewell\n版本：%1 Beta\n\n作者：Tidewell 开发组\n\n[Tidewell 开源项目]</source>
+        <translation>Tidewell\n版本：%1 Beta\n\n作者：Tidewell 開發團隊\n\n[Tidewell 開放原始碼專案]</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+</context>
+<context>
+    <name>Form2</name>
+    <message>
+        <source>设置时间</source>
+        <translation>設定時間</translation>
+    </message>
+    <message>
+        <source>小时</source>
+        <translation>小時</translation>
+    </message>
+    <message>
+        <source>分钟</source>
+        <translation>分鐘</translation>
+    </message>
+</context>
+<context>
+    <name>PausedCaption</name>
+    <message>
+        <source>已暂停</source>
+        <translation>已暫停</translation>
+    </message>
+</context>
+<context>
+    <name>Shapes</name>
+    <message>
+        <source>参数无效。粗细应大于0。</source>
+        <translation>參數無效。粗細應大於0。</translation>
+    </message>
+    <message>
+        <source>参数错误！</source>
+        <translation>參數錯誤！</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <translation>錯誤</translation>
+    </message>
+    <message>
+        <source>参数错误</source>
+        <translation>參數錯誤</translation>
+    </message>
+    <message>
+        <source>参数错误！Width的值必须大于0。</source>
+        <translation>參數錯誤！Width的值必須大於0。</translation>
+    </message>
+    <message>
+        <source>参数错误！Height的值必须大于0。</source>
+        <translation>參數錯誤！Height的值必須大於0。</translation>
+    </message>
+    <message>
+        <source>参数错误！RoundSize的值必须大于等于0且小于%1和%2。</source>
+        <translation>參數錯誤！RoundSize的值必須大於等於0且小於%1和%2。</translation>
+    </message>
+</context>
+</TS>
