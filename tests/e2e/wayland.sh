@@ -55,39 +55,12 @@ fi
 xdotool mousemove --sync "$((E2E_WIDTH - 1))" "$((E2E_HEIGHT - 1))" mousemove --sync 0 0
 
 # --- the pictures the screen may show ------------------------------------------------------------
-declare -A picture_of
 texts=(00:00:00 00:01:00)
 for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); done
-e2e_references "$E2E_SCRATCH/stopped" "${texts[@]}"
-e2e_references "$E2E_SCRATCH/running" --running "${texts[@]}"
-# The digest of a picture with the pointer's corner filled with ground.
-digest() { convert "$1" -fill "#$E2E_GROUND" -draw "$park_box" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
-for state in stopped running; do
-    for i in "${!texts[@]}"; do
-        picture_of[$(digest "$E2E_SCRATCH/$state/$((i + 1)).png")]="$state ${texts[i]}"
-    done
-done
+e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
+E2E_LOOK_MASK=$park_box
+E2E_NAME=wayland-$mode
 shown=
-# Sets shown to the name of what the screen shows now, or "unknown"; the screenshot stays in
-# look.ppm.
-look() {
-    local hash
-    hash=$(xwd -root -silent | convert xwd:- -fill "#$E2E_GROUND" -draw "$park_box" \
-        -write "$E2E_SCRATCH/look.ppm" -depth 8 rgb:- | md5sum | cut -d' ' -f1)
-    shown=${picture_of[$hash]:-unknown}
-}
-shows() { look && [ "$shown" = "$1" ]; }
-# expect SECONDS NAME WHAT: waits until the whole screen is the picture NAME.
-expect() {
-    if e2e_wait_until "$1" shows "$2"; then
-        e2e_pass "$3"
-        return 0
-    fi
-    e2e_fail "$3 (the screen shows: $shown)"
-    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
-    e2e_keep "$E2E_SCRATCH/look.png" "wayland-$mode-$(echo "$2" | tr ' :' '-_').png"
-    return 1
-}
 park() { xdotool mousemove --sync "${park[@]}"; }
 click() {
     e2e_click_button "$1"
@@ -108,7 +81,7 @@ mkdir -p "$E2E_SCRATCH/cwd"
 E2E_PROGRAM_PID=$!
 E2E_PIDS+=("$E2E_PROGRAM_PID")
 park
-expect 30 "stopped 00:00:00" "the window covers the output and shows 00:00:00" ||
+e2e_expect 30 "stopped 00:00:00" "the window covers the output and shows 00:00:00" ||
     e2e_abort "no window over the output"
 
 if [ "$mode" = xwayland ]; then
@@ -148,7 +121,7 @@ if e2e_wait_until 15 find_dialog; then
     xdotool type --delay 30 01
     xdotool mousemove --sync $((dx + E2E_DIALOG_OK[0])) $((dy + E2E_DIALOG_OK[1])) click 1
     park
-    expect 15 "stopped 00:01:00" "OK closes it and the window shows 00:01:00 over the output"
+    e2e_expect 15 "stopped 00:01:00" "OK closes it and the window shows 00:01:00 over the output"
 else
     e2e_fail "the set-time button opens the dialog"
 fi
@@ -164,7 +137,7 @@ in_order=1
 end=$(e2e_calc "$(e2e_now) + 15")
 while [ "$(e2e_calc "$(e2e_now) < $end")" = 1 ]; do
     began=$(e2e_now)
-    look
+    e2e_look
     case $shown in "running 00:00:"*) ;; *) continue ;; esac
     left=$((10#${shown##*:}))
     [ "${#seen[@]}" -gt 0 ] && [ "${seen[-1]}" = "$left" ] && continue
