@@ -57,6 +57,8 @@ test_packages=(
     weston xwayland qt6-wayland
     # reading the screen through shared memory every millisecond, for the test of whole frames
     libxext-dev
+    # the cursor image the X server draws, for the test of the pointer's hiding
+    libxfixes-dev
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 
