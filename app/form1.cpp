@@ -21,6 +21,7 @@
 #include <globals.h>
 #include <messagebox.h>
 #include <messagetext.h>
+#include <popupplacement.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
@@ -676,6 +677,7 @@ void Form1::openCueMenu(const QPoint &globalPos)
         setScreenChoice(choice);
         Q_EMIT screenChosen(choice);
     });
+    PlaceOverParent(menu, this);
     menu->popup(globalPos);
 }
 
@@ -702,6 +704,7 @@ void Form1::setTimeClicked(const Form1 *origin)
                 screen.y()
                         + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
                                   / TwipsPerPixel);
+    PlaceOverParent(form2, this);
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
         joinBand(true);
@@ -722,7 +725,8 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
-    OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); });
+    OpenMessageBox(
+            text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); }, this);
 }
 
 void Form1::takeRequest(const TimerRequest &request)

@@ -5,8 +5,11 @@
 # that server's whole screen, so screenshots and xdotool reach what the compositor shows).
 #   wayland.sh PROGRAM xwayland   weston with XWayland: the program picks X11 there, on its own
 #   wayland.sh PROGRAM native     weston alone, no X server for the program: natively
-# Either way, with no platform chosen, the window covers the output exactly as on X11, the
-# set-time dialog sets the time and the count runs a second a tick. Natively the program says
+# Either way, with no platform chosen, the window covers the output exactly as on X11; the
+# right-click menu, the set-time dialog and the About box are drawn over it (through XWayland
+# each where X11 puts it, natively the menu at the pointer, the others where weston chooses),
+# close, and leave the next click to the window; the dialog sets the time and the count runs a
+# second a tick. Natively the program says
 # once that staying on top is up to the compositor; through XWayland it says nothing.
 # Runs inside session.sh --no-wm --no-sound. weston's headless back end has no seat: input sent
 # into its XWayland ends that server, so the nested back end is used.
@@ -68,6 +71,39 @@ click() {
     park
 }
 
+# The pop-ups' faces: the menu's white, the About box's light grey.
+menu_face=ffffff
+box_face=efefef
+# Weston's panel may show along the top while another window than the clock has the keyboard.
+panel_rows=40
+box=
+# popup_shown REFERENCE FACE WIDTH HEIGHT: true when what the screen shows and REFERENCE does not
+# (the panel's rows and the pointer's corner left out) is a box of at least WIDTH x HEIGHT that
+# is mostly FACE: drawn, not a mapped empty surface. Sets box (WxH+X+Y).
+popup_shown() {
+    local width height area
+    xwd -root -silent | convert xwd:- -fill "#$E2E_GROUND" -draw "$park_box" \
+        "$E2E_SCRATCH/popup.ppm"
+    box=$(convert "$1" "$E2E_SCRATCH/popup.ppm" -crop "${E2E_WIDTH}x$((E2E_HEIGHT - panel_rows))+0+$panel_rows" \
+        +repage -compose difference -composite -threshold 0 -format %@ info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+    box="${width}x$height+${BASH_REMATCH[3]}+$((BASH_REMATCH[4] + panel_rows))"
+    [ "$width" -ge "$3" ] && [ "$height" -ge "$4" ] || return 1
+    area=$((width * height))
+    convert "$E2E_SCRATCH/popup.ppm" -crop "$box" +repage "$E2E_SCRATCH/face.ppm"
+    [ $(($(e2e_count_colour "$E2E_SCRATCH/face.ppm" "$2") * 2)) -ge "$area" ]
+}
+# popup_missing WHAT: the failure, with the last screenshot kept.
+popup_missing() {
+    e2e_fail "$1 (what differs: ${box:-nothing})"
+    convert "$E2E_SCRATCH/popup.ppm" "$E2E_SCRATCH/popup.png"
+    e2e_keep "$E2E_SCRATCH/popup.png" "wayland-$mode-$(echo "$1" | tr -c 'a-z0-9\n' '-').png"
+}
+# near A B: whether two coordinates are within 2 pixels.
+near() { [ $(($1 - $2)) -ge -2 ] && [ $(($1 - $2)) -le 2 ]; }
+reference_of() { echo "$E2E_SCRATCH/stopped/$1.png"; }
+
 # --- start ---------------------------------------------------------------------------------------
 # env takes its unsets before its assignments.
 if [ "$mode" = xwayland ]; then
@@ -99,6 +135,29 @@ if [ "$mode" = xwayland ]; then
     fi
 fi
 
+# --- the right-click menu ------------------------------------------------------------------------
+# It opens at the pointer as on X11: its left edge there, and its top, or its bottom where it does
+# not fit below.
+menu_at=(960 900)
+xdotool mousemove --sync "${menu_at[@]}" click 3
+park
+# box_at X Y: whether box has its left edge at X and its top or bottom at Y.
+box_at() {
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    near "${BASH_REMATCH[3]}" "$1" &&
+        { near "${BASH_REMATCH[4]}" "$2" || near $((BASH_REMATCH[4] + BASH_REMATCH[2])) "$2"; }
+}
+# The compositor draws the pointer, over the menu until it has gone to its corner.
+menu_at_pointer() { popup_shown "$(reference_of 1)" "$menu_face" 100 100 && box_at "${menu_at[@]}"; }
+if e2e_wait_until 10 popup_shown "$(reference_of 1)" "$menu_face" 100 100; then
+    e2e_pass "a right-click opens the cue menu, drawn ($box)"
+    e2e_check "it stands at the pointer (${menu_at[*]})" e2e_wait_until 5 menu_at_pointer
+else
+    popup_missing "a right-click opens the cue menu, drawn"
+fi
+xdotool key Escape
+e2e_expect 10 "stopped 00:00:00" "Escape closes it"
+
 # --- the set-time dialog -------------------------------------------------------------------------
 dialog_at=
 # Sets dialog_at to the "X Y" of the dialog's top-left corner, where the title strip starts.
@@ -112,8 +171,13 @@ find_dialog() {
 }
 e2e_click_button 4
 if e2e_wait_until 15 find_dialog; then
-    e2e_pass "the set-time button opens the dialog (at $dialog_at)"
+    e2e_pass "the next click, on the set-time button, opens the dialog (at $dialog_at)"
     read -r dx dy <<<"$dialog_at"
+    # A client cannot place a window of its own natively: there weston chooses.
+    if [ "$mode" = xwayland ]; then
+        e2e_check "it stands at the right edge below the buttons, as on X11" \
+            test "$dialog_at" = "$E2E_DIALOG_LEFT $E2E_DIALOG_TOP"
+    fi
     # The hours are selected as it opens.
     xdotool type --delay 30 00
     xdotool mousemove --sync $((dx + E2E_DIALOG_MINUTES[0] + E2E_DIALOG_BOX_WIDTH / 2)) \
@@ -123,11 +187,34 @@ if e2e_wait_until 15 find_dialog; then
     park
     e2e_expect 15 "stopped 00:01:00" "OK closes it and the window shows 00:01:00 over the output"
 else
-    e2e_fail "the set-time button opens the dialog"
+    e2e_fail "the next click, on the set-time button, opens the dialog"
 fi
 
+# --- the About box -------------------------------------------------------------------------------
+# Through XWayland it stands as on X11: centred over the window as the toolkit opens it, then
+# grown to its text from its top-left corner. Natively weston chooses.
+e2e_click_button 5
+park
+if e2e_wait_until 15 popup_shown "$(reference_of 2)" "$box_face" 150 100; then
+    e2e_pass "the About button opens the About box, drawn ($box)"
+    if [ "$mode" = xwayland ]; then
+        [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
+        centre_x=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
+        centre_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+        centred() {
+            [ $((centre_x - E2E_WIDTH / 2)) -le 64 ] && [ $((E2E_WIDTH / 2 - centre_x)) -le 64 ] &&
+                [ $((centre_y - E2E_HEIGHT / 2)) -le 64 ] && [ $((E2E_HEIGHT / 2 - centre_y)) -le 64 ]
+        }
+        e2e_check "it stands near the middle of the window ($centre_x $centre_y)" centred
+    fi
+else
+    popup_missing "the About button opens the About box, drawn"
+fi
+xdotool key Return
+e2e_expect 15 "stopped 00:01:00" "Enter closes it"
+
 # --- the count -----------------------------------------------------------------------------------
-# Started, the count is watched for some seconds: every time seen must be the one before less
+# The next click, on the start button, reaches the window. Started, the count is watched for some seconds: every time seen must be the one before less
 # one (or less more, after a look slower than a tick), and the seconds counted must match the
 # seconds passed. A look begins at most one look's time before the time it first sees came.
 click 3
