@@ -84,8 +84,9 @@ popup_shown() {
     local width height area
     xwd -root -silent | convert xwd:- -fill "#$E2E_GROUND" -draw "$park_box" \
         "$E2E_SCRATCH/popup.ppm"
-    box=$(convert "$1" "$E2E_SCRATCH/popup.ppm" -crop "${E2E_WIDTH}x$((E2E_HEIGHT - panel_rows))+0+$panel_rows" \
-        +repage -compose difference -composite -threshold 0 -format %@ info: 2>/dev/null)
+    box=$(convert "$1" "$E2E_SCRATCH/popup.ppm" \
+        -crop "${E2E_WIDTH}x$((E2E_HEIGHT - panel_rows))+0+$panel_rows" +repage \
+        -compose difference -composite -threshold 0 -format %@ info: 2>/dev/null)
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
     box="${width}x$height+${BASH_REMATCH[3]}+$((BASH_REMATCH[4] + panel_rows))"
@@ -148,7 +149,9 @@ box_at() {
         { near "${BASH_REMATCH[4]}" "$2" || near $((BASH_REMATCH[4] + BASH_REMATCH[2])) "$2"; }
 }
 # The compositor draws the pointer, over the menu until it has gone to its corner.
-menu_at_pointer() { popup_shown "$(reference_of 1)" "$menu_face" 100 100 && box_at "${menu_at[@]}"; }
+menu_at_pointer() {
+    popup_shown "$(reference_of 1)" "$menu_face" 100 100 && box_at "${menu_at[@]}"
+}
 if e2e_wait_until 10 popup_shown "$(reference_of 1)" "$menu_face" 100 100; then
     e2e_pass "a right-click opens the cue menu, drawn ($box)"
     e2e_check "it stands at the pointer (${menu_at[*]})" e2e_wait_until 5 menu_at_pointer
@@ -201,9 +204,10 @@ if e2e_wait_until 15 popup_shown "$(reference_of 2)" "$box_face" 150 100; then
         [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
         centre_x=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2))
         centre_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 2))
+        # Within the growth a box of a few more lines would have.
+        within() { [ $(($1 - $2)) -le 64 ] && [ $(($2 - $1)) -le 64 ]; }
         centred() {
-            [ $((centre_x - E2E_WIDTH / 2)) -le 64 ] && [ $((E2E_WIDTH / 2 - centre_x)) -le 64 ] &&
-                [ $((centre_y - E2E_HEIGHT / 2)) -le 64 ] && [ $((E2E_HEIGHT / 2 - centre_y)) -le 64 ]
+            within "$centre_x" $((E2E_WIDTH / 2)) && within "$centre_y" $((E2E_HEIGHT / 2))
         }
         e2e_check "it stands near the middle of the window ($centre_x $centre_y)" centred
     fi
@@ -214,9 +218,10 @@ xdotool key Return
 e2e_expect 15 "stopped 00:01:00" "Enter closes it"
 
 # --- the count -----------------------------------------------------------------------------------
-# The next click, on the start button, reaches the window. Started, the count is watched for some seconds: every time seen must be the one before less
-# one (or less more, after a look slower than a tick), and the seconds counted must match the
-# seconds passed. A look begins at most one look's time before the time it first sees came.
+# The next click, on the start button, reaches the window. Started, the count is watched for some
+# seconds: every time seen must be the one before less one (or less more, after a look slower
+# than a tick), and the seconds counted must match the seconds passed. A look begins at most one
+# look's time before the time it first sees came.
 click 3
 seen=()
 began_at=()
