@@ -22,6 +22,7 @@
 #include <globals.h>
 #include <messagebox.h>
 #include <messagetext.h>
+#include <popupplacement.h>
 #include <screensurface.h>
 #include <sessionplatform.h>
 #include <sgraphicsbutton.h>
@@ -674,6 +675,7 @@ void Form1::openCueMenu(const QPoint &globalPos)
         setScreenChoice(choice);
         Q_EMIT screenChosen(choice);
     });
+    PlaceOverParent(menu, this);
     menu->popup(globalPos);
 }
 
@@ -700,6 +702,7 @@ void Form1::setTimeClicked(const Form1 *origin)
                 screen.y()
                         + SetTimeDialogTopTwips(setTimeButton->y(), setTimeButton->height())
                                   / TwipsPerPixel);
+    PlaceOverParent(form2, this);
     m_requests.openDialog(form2, [this] {
         m_clock.TakePreset();
         joinBand(true);
@@ -722,7 +725,8 @@ void Form1::aboutClicked()
             = tr("Tidewell\\n版本：%1 Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]")
                       .arg(ProgramVersion());
     text.replace(u"\\n"_s, u"\r\n"_s);
-    OpenMessageBox(text, MessageStyle::Information, tr("关于"), this, [this] { joinBand(true); });
+    OpenMessageBox(
+            text, MessageStyle::Information, tr("关于"), this, [this] { joinBand(true); }, this);
 }
 
 void Form1::takeRequest(const TimerRequest &request)

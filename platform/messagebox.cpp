@@ -3,6 +3,8 @@
 
 #include "messagebox.h"
 
+#include "popupplacement.h"
+
 #include <QMessageBox>
 
 #include <memory>
@@ -85,7 +87,7 @@ void ShowMessageBox(const QString &text, MessageStyle style, const QString &capt
 }
 
 void OpenMessageBox(const QString &text, MessageStyle style, const QString &caption,
-                    const QObject *context, std::function<void()> closed)
+                    const QObject *context, std::function<void()> closed, QWidget *over)
 {
     const MessageBoxRequest request = requestOf(text, style, caption);
     if (const MessageBoxHandler &handler = handlerSlot()) {
@@ -96,6 +98,7 @@ void OpenMessageBox(const QString &text, MessageStyle style, const QString &capt
     QMessageBox *box = boxOf(request).release();
     // The modality that a loop of its own gives it.
     box->setWindowModality(Qt::ApplicationModal);
+    PlaceOverParent(box, over);
     QObject::connect(box, &QDialog::finished, context, [closed = std::move(closed)] { closed(); });
     QObject::connect(box, &QDialog::finished, box, &QObject::deleteLater);
     box->show();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 // Modal message boxes. Every message of the program goes through ShowMessageBox or
 // OpenMessageBox, so a test can install a handler that records the request instead of showing a
@@ -45,9 +46,10 @@ void ShowMessageBox(const QString &text, MessageStyle style = MessageStyle::OkOn
 
 // Shows the box as ShowMessageBox does, modal to the whole program, but returns at once, with no
 // loop of its own: closed runs once it is dismissed (at once where a handler stands in for it),
-// unless context has gone by then.
+// unless context has gone by then. Where a compositor places windows it stands over the window
+// over (see PlaceOverParent), where one is given.
 void OpenMessageBox(const QString &text, MessageStyle style, const QString &caption,
-                    const QObject *context, std::function<void()> closed);
+                    const QObject *context, std::function<void()> closed, QWidget *over = nullptr);
 
 // Replaces the dialog by handler; an empty handler puts the real dialog back.
 void SetMessageBoxHandler(MessageBoxHandler handler);

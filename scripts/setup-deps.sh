@@ -62,6 +62,8 @@ test_packages=(
     # OCR in English and both Chinese scripts, for the test that reads the window's language
     # back from the screen
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra
+    # the cursor image the X server draws, for the test of the pointer's hiding
+    libxfixes-dev
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -25,7 +25,8 @@
 # Windows:   e2e_wait_window, e2e_geometry, e2e_wm_state, e2e_has_wm_state, e2e_stacking,
 #            e2e_top_window, e2e_above, e2e_active_window, e2e_click, e2e_drag
 # Pixels:    e2e_shot, e2e_colour, e2e_pixel, e2e_pixel_is, e2e_differing, e2e_count_colour,
-#            e2e_screen_hash, e2e_await_picture, e2e_references
+#            e2e_screen_hash, e2e_await_picture, e2e_references, e2e_name_pictures,
+#            e2e_look, e2e_shows, e2e_expect
 # The program: the geometry below, e2e_button_left, e2e_button_centre, e2e_click_button,
 #            e2e_leave_button, e2e_pointer_away, e2e_double_click, e2e_dialog_window,
 #            e2e_set_preset
@@ -428,9 +429,36 @@ e2e_name_pictures() {
 }
 
 # e2e_look: sets shown to the name picture_of gives what the screen shows now, or "unknown"; the
-# screenshot stays in look.ppm.
+# screenshot stays in look.ppm. E2E_LOOK_MASK, where set, is a shape (as convert -draw takes it)
+# filled with the ground before the comparison: a pointer that a compositor draws.
 e2e_look() {
-    shown=${picture_of[$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")]:-unknown}
+    local hash
+    if [ -n "${E2E_LOOK_MASK:-}" ]; then
+        hash=$(xwd -root -silent | convert xwd:- -fill "#$E2E_GROUND" -draw "$E2E_LOOK_MASK" \
+            -write "$E2E_SCRATCH/look.ppm" -depth 8 rgb:- | md5sum | cut -d' ' -f1)
+    else
+        hash=$(e2e_screen_hash "$E2E_SCRATCH/look.ppm")
+    fi
+    shown=${picture_of[$hash]:-unknown}
+}
+# e2e_shows PATTERN: true if e2e_look names what the screen shows with a name that PATTERN (an
+# extended regular expression) matches as a whole.
+e2e_shows() {
+    e2e_look
+    [[ $shown =~ ^($1)$ ]]
+}
+# e2e_expect SECONDS PATTERN WHAT: waits until e2e_shows PATTERN; a failure keeps the last
+# screenshot as E2E_NAME-PATTERN.png (E2E_NAME: the script's name, unless set).
+e2e_expect() {
+    if e2e_wait_until "$1" e2e_shows "$2"; then
+        e2e_pass "$3 (shows $shown)"
+        return 0
+    fi
+    e2e_fail "$3 (the screen shows: $shown)"
+    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
+    e2e_keep "$E2E_SCRATCH/look.png" \
+        "${E2E_NAME:-$(basename "$0" .sh)}-$(echo "$2" | tr -c 'a-z0-9\n' '-').png"
+    return 1
 }
 
 # --- the program ---------------------------------------------------------------------------------

@@ -62,8 +62,18 @@ e2e_record_stop
 e2e_check "silence holds no sound" test "$(e2e_sound_span "$dir/quiet.raw")" = none
 e2e_check "and no stretch of it" test "$(e2e_sound_stretches "$dir/quiet.raw")" = 0
 
-# --- waiting and reporting -----------------------------------------------------------------------
 fails() { ! "$@"; }
+
+# --- named pictures --------------------------------------------------------------------------
+# The screen as it stands now, named as a count would be: a pattern matches the whole name.
+declare -A picture_of
+picture_of[$(e2e_screen_hash "$dir/named.ppm")]="running 00:00:51"
+e2e_check "a pattern names the screen" e2e_shows 'running 00:00:5[0-9]'
+e2e_check "a part of the name is not the name" fails e2e_shows 'running 00:00:5'
+e2e_check "either of two names matches as a whole" e2e_shows 'stopped 00:00:51|running 00:00:51'
+e2e_check "a name of another picture does not" fails e2e_shows 'stopped 00:00:51'
+
+# --- waiting and reporting -----------------------------------------------------------------------
 e2e_check "a wait for what never comes fails" fails e2e_wait_until 0.2 false
 e2e_check "a hold of what fails fails" fails e2e_holds 0.2 false
 e2e_check "a hold of what holds holds" e2e_holds 0.2 true

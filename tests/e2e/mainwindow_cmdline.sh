@@ -24,21 +24,6 @@ for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s" "00:44:$s"); done
 for s in 49 48 47 46 45 44 43 42 41 40; do texts+=("00:00:$s"); done
 e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 shown=
-shows() {
-    e2e_look
-    [[ $shown =~ ^$1$ ]]
-}
-# expect SECONDS PATTERN WHAT: waits until the screen shows a picture whose name matches.
-expect() {
-    if e2e_wait_until "$1" shows "$2"; then
-        e2e_pass "$3 (shows $shown)"
-        return 0
-    fi
-    e2e_fail "$3 (the screen shows: $shown)"
-    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
-    e2e_keep "$E2E_SCRATCH/look.png" "cmdline-$(echo "$2" | tr -c 'a-z0-9\n' '-').png"
-    return 1
-}
 windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 windows_are() { [ "$(windows)" = "$1" ]; }
 lines_of() { wc -l <"$1"; }
@@ -85,27 +70,27 @@ e2e_check "no window came up for them" windows_are 0
 # --- a duration and --start ----------------------------------------------------------------------
 e2e_start "$program" 1m --start
 e2e_pointer_away
-expect 15 'running 00:00:5[0-9]' "'1m --start' counts down from 00:01:00"
+e2e_expect 15 'running 00:00:5[0-9]' "'1m --start' counts down from 00:01:00"
 first=$E2E_WIN
 
 # --- later starts hand over ----------------------------------------------------------------------
 run "a second start with 2m" 0 2m
-expect 10 'stopped 00:02:00' "the running window took 2m, paused as OK leaves it"
+e2e_expect 10 'stopped 00:02:00' "the running window took 2m, paused as OK leaves it"
 e2e_check "one window is left ($(windows))" windows_are 1
 e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Form1$' 5)" = "$first"
 e2e_check "the second start wrote nothing" test ! -s "$err"
 
 run "a second start with '45:00 --start'" 0 45:00 --start
-expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00"
+e2e_expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00"
 
 # Options too long for the channel (a 130 KB sound name) stay behind; the duration goes on.
 long=$E2E_SCRATCH/$(printf 'x%.0s' {1..130000}).wav
 run "a second start with 2m and a 130 KB --sound name" 0 2m --sound "$long"
-expect 10 'stopped 00:02:00' "the running window took 2m"
+e2e_expect 10 'stopped 00:02:00' "the running window took 2m"
 e2e_check "the start says its cue options stayed behind" \
     grep -qx 'tidewell: the cue options are too long to hand over; the running window keeps its own' "$err"
 run "a second start with '45:00 --start'" 0 45:00 --start
-expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00 again"
+e2e_expect 10 'running 00:(45:00|44:5[0-9])' "the running window counts 45:00 again"
 
 # A window of another program takes the front and the focus; a start without a duration gives
 # them back.
@@ -131,7 +116,7 @@ xdotool type --delay 30 07
 run "a start with '1m --start' while the dialog is open" 0 1m --start
 e2e_check "the dialog closed" e2e_wait_until 10 _e2e_dialog_closed
 e2e_pointer_away
-expect 15 'running 00:00:5[0-9]' "the window counts the minute, not what was typed"
+e2e_expect 15 'running 00:00:5[0-9]' "the window counts the minute, not what was typed"
 
 # A box's context menu that is open goes with the dialog; left open, its grab kept the keys from
 # the window.
@@ -153,9 +138,9 @@ run "a start with '1m --start' while a box's menu is open" 0 1m --start
 e2e_check "the dialog closed" e2e_wait_until 10 _e2e_dialog_closed
 e2e_check "and its menu" e2e_wait_until 10 menu_closed
 e2e_pointer_away
-expect 15 'running 00:00:5[0-9]' "the window counts the minute"
+e2e_expect 15 'running 00:00:5[0-9]' "the window counts the minute"
 xdotool key space
-expect 10 'stopped 00:00:[45][0-9]' "and takes the keys: Space pauses it"
+e2e_expect 10 'stopped 00:00:[45][0-9]' "and takes the keys: Space pauses it"
 
 # --- another window on request -------------------------------------------------------------------
 e2e_spawn "$program" --new-window >"$E2E_SCRATCH/new.log" 2>&1
@@ -173,9 +158,9 @@ wait "$E2E_PROGRAM_PID" 2>/dev/null
 e2e_check "the killed run left its socket" test -S "$socket"
 e2e_start "$program" 45:00
 e2e_pointer_away
-expect 15 'stopped 00:45:00' "a start after it opens a window with 45:00"
+e2e_expect 15 'stopped 00:45:00' "a start after it opens a window with 45:00"
 run "a later start with 1m" 0 1m
-expect 10 'stopped 00:01:00' "which takes over the socket: a later 1m reaches it"
+e2e_expect 10 'stopped 00:01:00' "which takes over the socket: a later 1m reaches it"
 e2e_check "one window ($(windows))" windows_are 1
 
 # --- one X server, whatever form DISPLAY takes ------------------------------------------------------
@@ -187,7 +172,7 @@ for form in "unix:$number 2m 00:02:00" ":$number.0 45:00 00:45:00" "unix/:$numbe
     status=$?
     e2e_check "a start on DISPLAY=$display with $duration ends with status 0 (status $status)" \
         test "$status" = 0
-    expect 10 "stopped $shows_then" "the running window took it"
+    e2e_expect 10 "stopped $shows_then" "the running window took it"
     e2e_check "one window ($(windows))" windows_are 1
 done
 

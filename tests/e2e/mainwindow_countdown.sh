@@ -18,21 +18,6 @@ for s in 59 58 57 56 55 54 53 52 51 50 49 48 47 46 45; do texts+=("00:00:$s"); d
 e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 
 shown=
-shows() {
-    e2e_look
-    [ "$shown" = "$1" ]
-}
-# expect SECONDS NAME WHAT: waits until the screen shows NAME.
-expect() {
-    if e2e_wait_until "$1" shows "$2"; then
-        e2e_pass "$3"
-        return 0
-    fi
-    e2e_fail "$3 (the screen shows: $shown)"
-    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
-    e2e_keep "$E2E_SCRATCH/look.png" "countdown-$(echo "$2" | tr ' :' '-_').png"
-    return 1
-}
 # The pointer leaves a clicked button over its margin, so that it drops its hover look, and
 # moves on only once it has.
 click() {
@@ -42,7 +27,7 @@ click() {
 
 e2e_start "$program"
 e2e_pointer_away
-expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
+e2e_expect 15 "stopped 00:00:00" "the program starts showing 00:00:00"
 
 # --- time-up from the start ----------------------------------------------------------------
 # The program takes the click some time after xdotool returns, on a busy machine much later:
@@ -59,23 +44,23 @@ else
     echo "NOTE: the first look came $early s after the click, too late to see the count before" \
         "its first tick"
 fi
-if expect 15 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
+if e2e_expect 15 "stopped 时间到！" "one tick after a start at 00:00:00 the screen shows 时间到！"; then
     after=$(e2e_calc "$(e2e_now) - $start")
     e2e_check "时间到！ came with the tick one second after the start ($after s)" \
         test "$(e2e_calc "$after >= 0.9")" = 1
 fi
 
 click 2
-expect 15 "stopped 00:00:00" "reset after time-up shows 00:00:00"
+e2e_expect 15 "stopped 00:00:00" "reset after time-up shows 00:00:00"
 click 3
-expect 15 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
+e2e_expect 15 "stopped 时间到！" "a start from 00:00:00 again is time-up a second later"
 e2e_double_click
-expect 15 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
+e2e_expect 15 "stopped 00:00:00" "a double-click after time-up shows 00:00:00"
 
 # --- a preset of one minute -------------------------------------------------------------------
 e2e_set_preset 00 01
 e2e_pointer_away
-expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
+e2e_expect 15 "stopped 00:01:00" "OK in the dialog with 00 hours and 01 minutes shows 00:01:00"
 
 # Started, the count goes down one second a tick; each picture is what a full redraw gives.
 # A look takes some 0.1 s, several times that on a busy machine. Two screenshots lie between the
@@ -168,7 +153,7 @@ paused=$shown
 case $paused in
 "stopped 00:00:"*)
     e2e_pass "pause shows the start icon and keeps the count ($paused)"
-    e2e_check "paused, the count stands still for 1.5 s" e2e_holds 1.5 shows "$paused"
+    e2e_check "paused, the count stands still for 1.5 s" e2e_holds 1.5 e2e_shows "$paused"
     held=${paused#stopped }
     next=$(printf '00:00:%02d' $((10#${held##*:} - 1)))
     resumed=$(e2e_now)
@@ -202,8 +187,8 @@ esac
 
 # Reset and double-click while running go back to the preset and stop.
 click 2
-expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
-e2e_check "and the count stays stopped" e2e_holds 1.2 shows "stopped 00:01:00"
+e2e_expect 15 "stopped 00:01:00" "reset while counting shows the preset 00:01:00, stopped"
+e2e_check "and the count stays stopped" e2e_holds 1.2 e2e_shows "stopped 00:01:00"
 click 3
 running_again() {
     e2e_look
@@ -212,7 +197,7 @@ running_again() {
 }
 e2e_check "started again from the preset, the count runs" e2e_wait_until 15 running_again
 e2e_double_click
-expect 15 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
-e2e_check "and the count stays stopped" e2e_holds 1.2 shows "stopped 00:01:00"
+e2e_expect 15 "stopped 00:01:00" "a double-click while counting shows the preset 00:01:00, stopped"
+e2e_check "and the count stays stopped" e2e_holds 1.2 e2e_shows "stopped 00:01:00"
 
 e2e_finish

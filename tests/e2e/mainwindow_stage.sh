@@ -36,21 +36,6 @@ while read -r _ _ _ _ _ hash; do
 done <"$E2E_SCRATCH/red/boxes"
 
 shown=
-shows() {
-    e2e_look
-    [[ $shown =~ ^$1$ ]]
-}
-# expect SECONDS PATTERN WHAT: waits until the screen shows a picture whose name matches.
-expect() {
-    if e2e_wait_until "$1" shows "$2"; then
-        e2e_pass "$3 (shows $shown)"
-        return 0
-    fi
-    e2e_fail "$3 (the screen shows: $shown)"
-    convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/look.png"
-    e2e_keep "$E2E_SCRATCH/look.png" "stage-$(echo "$2" | tr -c 'a-z0-9\n' '-').png"
-    return 1
-}
 # run WHAT ARGS...: a later start, which must hand over and end with status 0.
 run() {
     local what=$1 status
@@ -74,26 +59,26 @@ message_gone() { [ "$(strip_white)" = 0 ]; }
 # --- overtime ----------------------------------------------------------------------------------
 e2e_start "$program" 2s --start --overtime
 e2e_pointer_away
-expect 20 'red \+00:00:0[1-9]' "after zero the window counts the time over on the red ground"
+e2e_expect 20 'red \+00:00:0[1-9]' "after zero the window counts the time over on the red ground"
 e2e_check "the ground is red" e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$red"
 convert "$E2E_SCRATCH/look.ppm" "$E2E_SCRATCH/overtime.png"
 e2e_keep "$E2E_SCRATCH/overtime.png" stage-overtime.png
-expect 10 'red \+00:00:0[3-9]' "and goes on counting"
+e2e_expect 10 'red \+00:00:0[3-9]' "and goes on counting"
 xdotool key r
-expect 10 'stopped 00:00:02' "R ends it: the preset again on the sky"
+e2e_expect 10 'stopped 00:00:02' "R ends it: the preset again on the sky"
 
 # --- + during a count ----------------------------------------------------------------------------
 restart 1m --start
-expect 15 'running 00:00:5[0-9]' "'1m --start' counts"
+e2e_expect 15 'running 00:00:5[0-9]' "'1m --start' counts"
 xdotool key plus
-expect 10 'running 00:01:5[0-9]' "+ adds a minute to the running count"
+e2e_expect 10 'running 00:01:5[0-9]' "+ adds a minute to the running count"
 xdotool key minus
-expect 10 'running 00:00:(5[0-9]|4[0-9])' "- takes it again"
+e2e_expect 10 'running 00:00:(5[0-9]|4[0-9])' "- takes it again"
 
 # --- until a clock time ---------------------------------------------------------------------------
 target=$(date -d '+100 seconds' +%H:%M:%S)
 restart --until "$target"
-expect 15 'running 00:01:(3[5-9]|40)' "--until $target reads 100 seconds"
+e2e_expect 15 'running 00:01:(3[5-9]|40)' "--until $target reads 100 seconds"
 
 # --- a message --------------------------------------------------------------------------------
 restart 1m --message "还剩五分钟"
@@ -102,22 +87,22 @@ e2e_shot "$E2E_SCRATCH/message.png"
 e2e_keep "$E2E_SCRATCH/message.png" stage-message.png
 run "a later start with --message \"\"" --message ""
 e2e_check "it clears the message" e2e_wait_until 10 message_gone
-expect 10 'stopped 00:01:00' "and the rest of the screen is as without it"
+e2e_expect 10 'stopped 00:01:00' "and the rest of the screen is as without it"
 run "a later start with --message TEXT" --message "Q&A"
 e2e_check "it shows the new message" e2e_wait_until 10 message_shown
 
 # --- the lock ---------------------------------------------------------------------------------
 restart 1m --start --lock
-expect 15 'running 00:00:5[0-9]' "a locked count runs"
+e2e_expect 15 'running 00:00:5[0-9]' "a locked count runs"
 e2e_double_click
-expect 20 'running 00:00:4[0-9]' "one double-click leaves it running"
+e2e_expect 20 'running 00:00:4[0-9]' "one double-click leaves it running"
 e2e_double_click
 e2e_double_click
-expect 10 'stopped 00:01:00' "two double-clicks within two seconds reset it"
+e2e_expect 10 'stopped 00:01:00' "two double-clicks within two seconds reset it"
 
 # --- a later start's warnings -----------------------------------------------------------------
 restart 1m --start
-expect 15 'running 00:00:5[0-9]' "an unwarned count runs"
+e2e_expect 15 'running 00:00:5[0-9]' "an unwarned count runs"
 e2e_check "on the sky" e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$E2E_GROUND"
 run "a later start with --warn 45s" --warn 45s
 e2e_check "the running window turns amber at 45 s" \
