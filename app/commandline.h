@@ -18,7 +18,7 @@ inline constexpr int UsageExitStatus = 2;
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
 //            [--until HH:MM[:SS]] [--message TEXT]
 //            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
-//            [--hide-pointer]
+//            [--hide-pointer] [--theme NAME] [--size fill|N%|normal]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -49,6 +49,10 @@ struct CommandLine
     bool allScreens = false;
     // The pointer hides over the clock when still (--hide-pointer).
     bool hidePointer = false;
+    // The theme (--theme): one of Theme::names(); empty for the setting's.
+    QString theme;
+    // The time's size (--size), as ReadTimeSize reads it; empty for the setting's.
+    QString size;
     // Lines of the program's to say before going on (a time for --until that is tomorrow's,
     // a second window over the first).
     QStringList notices;

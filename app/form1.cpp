@@ -53,6 +53,8 @@ namespace {
 constexpr char16_t AboutTextBeforeVersion[] = u"Tidewell\\n版本：";
 constexpr char16_t AboutTextAfterVersion[]
         = u" Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]";
+// The time's size is measured and set this many times over, as the fonts round.
+constexpr int SizePasses = 2;
 // A window of its own is taken as settled this long after it last moved or changed size.
 constexpr int GeometrySettleMs = 500;
 
@@ -250,15 +252,81 @@ void Form1::layOut()
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
     // so that what shows now (time-up, say) keeps the place it would have had.
+    const auto [timeScale, labelPosition] = sizedTime(scale);
+    m_timeScale = timeScale;
+    scale = timeScale;
     m_label1.setFont(m_painter.labelFont(scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
-    const QPointF labelPosition
-            = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
     m_label1.move(labelPosition.x(), labelPosition.y());
 
     m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
                             clientWidth, scale);
+}
+
+std::pair<double, QPointF> Form1::sizedTime(double screenScale)
+{
+    AutoSizeLabel placed = m_label1;
+    placed.setCaption(m_placedCaption);
+    const QSizeF client(size());
+    if (!m_timeSize) {
+        placed.setFont(m_painter.labelFont(screenScale));
+        return {screenScale, Label1Position(client, QSizeF(placed.width(), placed.height()))};
+    }
+    // The ink grows with the scale but for the fonts' rounding: measured at the first guess, the
+    // scale is set right once, then the ink is centred as drawn at it.
+    const auto inkAt = [this, &placed](double scale) {
+        placed.setFont(m_painter.labelFont(scale));
+        return QRectF(m_painter.inkBox(QRectF(0, 0, placed.width(), placed.height()),
+                                       m_placedCaption, scale));
+    };
+    double scale = screenScale;
+    for (int pass = 0; pass < SizePasses; ++pass) {
+        const QRectF ink = inkAt(scale);
+        if (ink.isEmpty())
+            break;
+        scale *= SizedTimeScale(client, ink.size(), *m_timeSize);
+    }
+    return {scale, CentredLabelPosition(client, inkAt(scale))};
+}
+
+void Form1::setTimeSize(std::optional<double> share)
+{
+    if (share == m_timeSize)
+        return;
+    m_timeSize = share;
+    relayoutShown();
+    for (Form1 *mirror : mirrors())
+        mirror->setTimeSize(share);
+}
+
+void Form1::relayoutShown()
+{
+    if (isVisible()) {
+        relayout();
+    } else {
+        layOut();
+        DrawTime();
+    }
+}
+
+void Form1::setTheme(const Theme &theme)
+{
+    m_cuePresenter.setTheme(theme);
+    applyThemeText();
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->applyThemeText();
+    showCues(true);
+    DrawTime();
+}
+
+void Form1::applyThemeText()
+{
+    const QRgb text = presenter().theme().text;
+    m_painter.setTextColour(text);
+    for (sGraphicsButton *b : m_buttons)
+        b->setDrawingColorNormal(Theme::colorRef(text));
 }
 
 void Form1::relayout()
@@ -320,6 +388,8 @@ void Form1::addMirror(Form1 *mirror)
     m_mirrors.append(mirror);
     mirror->m_label1.setCaption(m_label1.caption());
     mirror->button(3)->setDrawingCommand(button(3)->DrawingCommand());
+    mirror->applyThemeText();
+    mirror->setTimeSize(m_timeSize);
     mirror->showCues(true);
     // Drawn with the leader's lines under the time; the leader's own drawing changes nothing.
     DrawTime();
@@ -374,12 +444,7 @@ void Form1::setScreenChoice(const QString &choice)
     if (choice == m_screens.choice())
         return;
     m_screens.setChoice(choice);
-    if (isVisible()) {
-        relayout();
-    } else {
-        layOut();
-        DrawTime();
-    }
+    relayoutShown();
     if (m_screenWindows != nullptr)
         m_screenWindows->sync();
 }
@@ -490,8 +555,8 @@ void Form1::DrawTime()
 
 void Form1::drawOwnTime()
 {
-    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
-                                           m_screens.scale(), presenter().state().pausedShown());
+    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(), m_timeScale,
+                                           presenter().state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
@@ -666,6 +731,20 @@ void Form1::openCueMenu(const QPoint &globalPos)
     connect(menu, &CueMenu::hidePointerChosen, this, [this](bool hide) {
         setHidePointer(hide);
         Q_EMIT hidePointerChosen(hide);
+    });
+    menu->addLooks(theme().name, m_customTheme.has_value(), TimeSizeText(m_timeSize));
+    connect(menu, &CueMenu::themeChosen, this, [this](const QString &name) {
+        const std::optional<Theme> chosen = name == u"custom" ? m_customTheme : Theme::named(name);
+        if (!chosen)
+            return;
+        setTheme(*chosen);
+        Q_EMIT themeChosen(name);
+    });
+    connect(menu, &CueMenu::timeSizeChosen, this, [this](const QString &text) {
+        if (const std::optional<std::optional<double>> share = ReadTimeSize(text)) {
+            setTimeSize(*share);
+            Q_EMIT timeSizeChosen(text);
+        }
     });
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
     connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {

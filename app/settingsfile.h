@@ -32,6 +32,9 @@ inline constexpr char16_t GeometryKey[] = u"window/geometry";
 // Whether the pointer hides over the clock: true or false.
 inline constexpr char16_t HidePointerKey[] = u"window/hide-pointer";
 
+// The time's size, as ReadTimeSize reads it. The theme's keys are in theme.h.
+inline constexpr char16_t TimeSizeKey[] = u"ui/size";
+
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);
 // Writes one window setting as SaveCueSettings writes its keys.
