@@ -8,9 +8,11 @@
 #include "form1keys.h"
 #include "form1layout.h"
 #include "groundcolours.h"
+#include "keysoverlay.h"
 #include "programicon.h"
 #include "programversion.h"
 #include "screenwindows.h"
+#include "timeaccessible.h"
 #include "windowmode.h"
 
 #include <colorref.h>
@@ -97,7 +99,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     });
     m_requests.setCueApply([this](const TimerRequest &request) { applyCues(request); });
     setObjectName(u"Form1"_s);
-    setWindowTitle(u"Form1"_s);
+    InstallTimeAccessible();
+    setWindowTitle(WindowTitleFor(m_clock.TimeText()));
     setWindowIcon(ProgramIcon());
     // Borderless and off the taskbar; the topmost band is joined at the end of Load. The flag is
     // there from the start: X makes a window again at its show when the flag changed after it
@@ -459,10 +462,37 @@ void Form1::Unload()
 void Form1::ShowTimeText(const QString &text)
 {
     m_label1.setCaption(text);
-    for (Form1 *mirror : std::as_const(m_mirrors))
-        if (mirror != nullptr)
+    showTitle(text);
+    for (Form1 *mirror : std::as_const(m_mirrors)) {
+        if (mirror != nullptr) {
             mirror->m_label1.setCaption(text);
+            mirror->showTitle(text);
+        }
+    }
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+}
+
+void Form1::showTitle(const QString &timeText)
+{
+    const QString title = WindowTitleFor(timeText);
+    // The widget's title change is an accessibility event of the focused window, which a screen
+    // reader may speak: at each second that would be a voice every second. The native window's
+    // title is not one.
+    if (QWindow *handle = windowHandle())
+        handle->setTitle(title);
+    else
+        setWindowTitle(title);
+}
+
+void Form1::showKeys()
+{
+    if (m_leader != nullptr) {
+        m_leader->showKeys();
+        return;
+    }
+    auto *overlay = new KeysOverlay(this);
+    const QScreen *covered = m_screens.coveredScreen();
+    overlay->showOver(m_windowed || covered == nullptr ? geometry() : covered->geometry());
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
@@ -569,6 +599,8 @@ void Form1::setGround(QRgb ground)
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // A show gives the native window the widget's title, which the ticks leave as it was.
+    showTitle(m_label1.caption());
     // The native window is there now, not yet mapped: it is mapped with its picture.
     m_painter.picture().put(this, rect());
 }
@@ -676,6 +708,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
         silenceAlarm();
     else if (command == Form1Command::ToggleWindow)
         setWindowed(!m_windowed);
+    else if (command == Form1Command::ShowKeys)
+        showKeys();
     else
         button(Form1CommandButton(command))->PerformClick();
 }
@@ -801,6 +835,7 @@ void Form1::aboutClicked()
     QString text = QString::fromUtf16(AboutTextBeforeVersion) + ProgramVersion()
                    + QString::fromUtf16(AboutTextAfterVersion);
     text.replace(u"\\n"_s, u"\r\n"_s);
+    text += u"\r\n\r\n"_s + tr("按 ? 或 Shift+F1 查看按键与菜单的说明");
     OpenMessageBox(text, MessageStyle::Information, u"关于"_s, this, [this] { joinBand(true); });
 }
 

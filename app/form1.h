@@ -59,6 +59,14 @@ public:
     void CountChanged(CountEvent event, qint32 remaining) override;
 
     CountdownClock &clock() { return m_clock; }
+    // The count the window shows: its own, or its leader's for a mirror.
+    const CountdownClock &shownClock() const
+    {
+        return m_leader != nullptr ? m_leader->m_clock : m_clock;
+    }
+    // Shows the sheet of the keys and the menu over the covered screen; it goes at any key or
+    // click.
+    void showKeys();
     TickTimer *Timer1() const { return m_timer1; }
     const AutoSizeLabel &Label1() const { return m_label1; }
     // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
@@ -187,6 +195,9 @@ private:
     // origin: the window whose set-time button was pressed, this one or a mirror of it.
     void setTimeClicked(const Form1 *origin);
     void aboutClicked();
+    // The title with the time shown, without a notice to assistive tools: the time's own
+    // accessible child is read when asked.
+    void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();
     // Lets the display sleep for good, before the window goes.

@@ -223,7 +223,8 @@ Theme ChooseTheme(const QString &name, const std::optional<Theme> &custom, QStri
     if (name == u"custom") {
         if (custom)
             return *custom;
-        if (errors != nullptr)
+        // Where the colours were said to be unusable, that line is enough.
+        if (errors != nullptr && errors->isEmpty())
             errors->append(u"the custom theme has no usable colours in ui/ground and ui/text; "
                            u"the sky theme is shown"_s);
         return Theme::sky();

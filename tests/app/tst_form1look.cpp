@@ -3,7 +3,9 @@
 
 #include "form1.h"
 #include "form1layout.h"
+#include "keysoverlay.h"
 #include "theme.h"
+#include "timeaccessible.h"
 
 #include "offscreenscreens.h"
 
@@ -11,7 +13,10 @@
 #include <gdiplus2.h>
 #include <sgraphicsbutton.h>
 
+#include <QAccessible>
+#include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 #include <optional>
 
@@ -59,6 +64,20 @@ qsizetype pixelsOf(const QImage &image, const QRect &box, QRgb colour)
 }
 
 QByteArray oneScreen(QSize size);
+
+// The time's child of the window's interface.
+QAccessibleInterface *timeOf(Form1 &form)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    if (window == nullptr)
+        return nullptr;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        if (child != nullptr && child->role() == QAccessible::StaticText)
+            return child;
+    }
+    return nullptr;
+}
 
 // One offscreen screen of size, the window's to cover.
 void useScreen(QSize size)
@@ -174,8 +193,9 @@ private Q_SLOTS:
             QVERIFY(!custom);
             QCOMPARE(errors.size(), 1);
             QVERIFY2(errors.first().startsWith(error), qPrintable(errors.first()));
-            // The start shows the sky then, and says so once more.
+            // The start shows the sky then, with no second line.
             QCOMPARE(ChooseTheme(u"custom"_s, custom, &errors), Theme::sky());
+            QCOMPARE(errors.size(), 1);
             return;
         }
         QVERIFY2(custom, qPrintable(errors.join(u'\n')));
@@ -369,6 +389,105 @@ private Q_SLOTS:
         form.setTheme(Theme::sky());
         QCOMPARE(form.picture().ground(), Theme::sky().amber);
         QVERIFY(pixelsOf(form.picture().toImage(), ink, White) > ink.width() * ink.height() / 5);
+    }
+
+    void spokenTime_data()
+    {
+        QTest::addColumn<qint32>("seconds");
+        QTest::addColumn<bool>("timeUp");
+        QTest::addColumn<bool>("countingUp");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("whole minutes") << 1500 << false << false << u"还剩 25 分钟"_s;
+        QTest::newRow("minutes and seconds") << 1477 << false << false << u"还剩 24 分钟 37 秒"_s;
+        QTest::newRow("an hour and more") << 3725 << false << false << u"还剩 1 小时 2 分钟 5 秒"_s;
+        QTest::newRow("seconds") << 30 << false << false << u"还剩 30 秒"_s;
+        QTest::newRow("nothing set") << 0 << false << false << u"还剩 0 秒"_s;
+        QTest::newRow("time-up") << 0 << true << false << u"时间到"_s;
+        QTest::newRow("over the end") << 65 << false << true << u"已超时 1 分钟 5 秒"_s;
+    }
+
+    void spokenTime()
+    {
+        QFETCH(qint32, seconds);
+        QFETCH(bool, timeUp);
+        QFETCH(bool, countingUp);
+        QFETCH(QString, spoken);
+        QCOMPARE(SpokenTime(seconds, timeUp, countingUp), spoken);
+    }
+
+    // The time has an accessible name and value, worked out when asked; a tick changes the
+    // title and what is read.
+    void accessibleTime()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        form.clock().TakeDuration(25 * 60);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->text(QAccessible::Name), u"Tidewell"_s);
+        QAccessibleInterface *time = timeOf(form);
+        QVERIFY(time != nullptr);
+        QCOMPARE(time->parent(), window);
+        QCOMPARE(window->indexOfChild(time), window->childCount() - 1);
+        QCOMPARE(time->text(QAccessible::Name), u"还剩 25 分钟"_s);
+        QCOMPARE(time->text(QAccessible::Value), u"00:25:00"_s);
+        QVERIFY(form.geometry().contains(time->rect()));
+        QVERIFY(!time->rect().isEmpty());
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 00:25:00"_s);
+
+        form.clock().Start();
+        form.clock().Tick(1);
+        form.clock().Tick(1);
+        QCOMPARE(time->text(QAccessible::Name), u"还剩 24 分钟 58 秒"_s);
+        QCOMPARE(time->text(QAccessible::Value), u"00:24:58"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 00:24:58"_s);
+    }
+
+    // ? and Shift+F1 show the sheet of the keys, inside the screen, and any key or click
+    // takes it away, doing nothing else.
+    void keysSheet_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("?, gone at Space") << QSize(1920, 1080) << int(Qt::Key_Question)
+                                          << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("Shift+F1, gone at a click")
+                << QSize(1920, 1080) << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                << true;
+        QTest::newRow("800 x 600") << QSize(800, 600) << int(Qt::Key_Question)
+                                   << Qt::KeyboardModifiers(Qt::NoModifier) << false;
+    }
+
+    void keysSheet()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, byClick);
+        useScreen(screen);
+        Form1 form;
+        form.setEndProgram([] {});
+        form.clock().TakeDuration(60);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(&form, Qt::Key(key), modifiers);
+        QPointer<KeysOverlay> sheet = form.findChild<KeysOverlay *>();
+        QVERIFY(sheet != nullptr);
+        QTRY_VERIFY(sheet->isVisible());
+        QVERIFY(QRect(QPoint(0, 0), screen).contains(sheet->geometry()));
+        const QString text = sheet->findChild<QLabel *>()->text();
+        QVERIFY(text.contains(u"Shift+F1"_s) && text.contains(u"F11"_s));
+        if (byClick)
+            QTest::mouseClick(sheet, Qt::LeftButton);
+        else
+            QTest::keyClick(sheet, Qt::Key_Space);
+        QTRY_VERIFY(sheet == nullptr);
+        QVERIFY(!form.clock().TimerEnabled());
+        useScreen(QSize(1920, 1080));
     }
 };
 

@@ -39,7 +39,7 @@ expect() {
     e2e_keep "$E2E_SCRATCH/look.png" "cmdline-$(echo "$2" | tr -c 'a-z0-9\n' '-').png"
     return 1
 }
-windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
+windows() { xdotool search --onlyvisible --name '^Tidewell — ' 2>/dev/null | wc -l; }
 windows_are() { [ "$(windows)" = "$1" ]; }
 lines_of() { wc -l <"$1"; }
 
@@ -92,7 +92,7 @@ first=$E2E_WIN
 run "a second start with 2m" 0 2m
 expect 10 'stopped 00:02:00' "the running window took 2m, paused as OK leaves it"
 e2e_check "one window is left ($(windows))" windows_are 1
-e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Form1$' 5)" = "$first"
+e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Tidewell — ' 5)" = "$first"
 e2e_check "the second start wrote nothing" test ! -s "$err"
 
 run "a second start with '45:00 --start'" 0 45:00 --start
