@@ -474,14 +474,9 @@ void Form1::ShowTimeText(const QString &text)
 
 void Form1::showTitle(const QString &timeText)
 {
-    const QString title = WindowTitleFor(timeText);
-    // The widget's title change is an accessibility event of the focused window, which a screen
-    // reader may speak: at each second that would be a voice every second. The native window's
-    // title is not one.
-    if (QWindow *handle = windowHandle())
-        handle->setTitle(title);
-    else
-        setWindowTitle(title);
+    // For task switchers; the window's accessible name stays, the time being its child's, so
+    // that a screen reader hears no change at a tick (e2e_mainwindow_atspi listens for one).
+    setWindowTitle(WindowTitleFor(timeText));
 }
 
 void Form1::showKeys()
@@ -599,8 +594,6 @@ void Form1::setGround(QRgb ground)
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A show gives the native window the widget's title, which the ticks leave as it was.
-    showTitle(m_label1.caption());
     // The native window is there now, not yet mapped: it is mapped with its picture.
     m_painter.picture().put(this, rect());
 }

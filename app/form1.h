@@ -195,8 +195,7 @@ private:
     // origin: the window whose set-time button was pressed, this one or a mirror of it.
     void setTimeClicked(const Form1 *origin);
     void aboutClicked();
-    // The title with the time shown, without a notice to assistive tools: the time's own
-    // accessible child is read when asked.
+    // The title with the time shown.
     void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();

@@ -57,6 +57,8 @@ test_packages=(
     weston xwayland qt6-wayland
     # reading the screen through shared memory every millisecond, for the test of whole frames
     libxext-dev
+    # the accessibility bus and registry, for the test that reads the time as a screen reader
+    at-spi2-core
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("yellow on navy")
                 << u"#000040"_s << u"#FFE066"_s << QString() << QString() << QString();
-        QTest::newRow("black on pale green, derived lighter")
+        QTest::newRow("black on pale green")
                 << u"#C0F0C0"_s << u"#000000"_s << QString() << QString() << QString();
         QTest::newRow("mid grey text: the warnings go dark")
                 << u"#000000"_s << u"#959595"_s << QString() << QString() << QString();
