@@ -254,34 +254,47 @@ void Form1::layOut()
         button(k)->move(ButtonLeft(k, clientWidth, buttonWidth), ButtonTop);
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
-    // so that what shows now (time-up, say) keeps the place it would have had.
-    const auto [timeScale, labelPosition] = sizedTime(scale);
-    m_timeScale = timeScale;
-    scale = timeScale;
+    // so that what shows now (time-up, say) keeps the place it would have had. A chosen size
+    // fills its share with time-up too, centred as the time is.
+    m_sizedForTimeUp = m_timeSize && m_label1.caption() == QStringView(TimeUpText);
+    const SizedTime sized = sizedTime(scale);
+    const double screenScale = scale;
+    m_timeScale = sized.scale;
+    scale = sized.scale;
     m_label1.setFont(m_painter.labelFont(scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
-    m_label1.move(labelPosition.x(), labelPosition.y());
+    m_label1.move(sized.position.x(), sized.position.y());
 
-    m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
-                            clientWidth, scale);
+    if (!m_timeSize) {
+        m_painter.layOutCaption(QRectF(sized.position, QSizeF(placed.width(), placed.height())),
+                                clientWidth, scale);
+        return;
+    }
+    // Under a time of a chosen size the lines keep the screen's size, from the bottom of the
+    // digits, so that they stay on the screen.
+    placed.setFont(m_painter.labelFont(screenScale));
+    m_painter.layOutCaption(QRectF(QPointF(sized.position.x(), sized.inkBottom - placed.height()),
+                                   QSizeF(placed.width(), placed.height())),
+                            clientWidth, screenScale);
 }
 
-std::pair<double, QPointF> Form1::sizedTime(double screenScale)
+Form1::SizedTime Form1::sizedTime(double screenScale)
 {
     AutoSizeLabel placed = m_label1;
-    placed.setCaption(m_placedCaption);
+    const QString measured = m_sizedForTimeUp ? QString::fromUtf16(TimeUpText) : m_placedCaption;
+    placed.setCaption(measured);
     const QSizeF client(size());
     if (!m_timeSize) {
         placed.setFont(m_painter.labelFont(screenScale));
-        return {screenScale, Label1Position(client, QSizeF(placed.width(), placed.height()))};
+        return {screenScale, Label1Position(client, QSizeF(placed.width(), placed.height())), 0.0};
     }
     // The ink grows with the scale but for the fonts' rounding: measured at the first guess, the
     // scale is set right once, then the ink is centred as drawn at it.
-    const auto inkAt = [this, &placed](double scale) {
+    const auto inkAt = [this, &placed, &measured](double scale) {
         placed.setFont(m_painter.labelFont(scale));
-        return QRectF(m_painter.inkBox(QRectF(0, 0, placed.width(), placed.height()),
-                                       m_placedCaption, scale));
+        return QRectF(
+                m_painter.inkBox(QRectF(0, 0, placed.width(), placed.height()), measured, scale));
     };
     double scale = screenScale;
     for (int pass = 0; pass < SizePasses; ++pass) {
@@ -290,7 +303,9 @@ std::pair<double, QPointF> Form1::sizedTime(double screenScale)
             break;
         scale *= SizedTimeScale(client, ink.size(), *m_timeSize);
     }
-    return {scale, CentredLabelPosition(client, inkAt(scale))};
+    const QRectF ink = inkAt(scale);
+    const QPointF position = CentredLabelPosition(client, ink);
+    return {scale, position, position.y() + ink.bottom()};
 }
 
 void Form1::setTimeSize(std::optional<double> share)
@@ -461,15 +476,20 @@ void Form1::Unload()
 
 void Form1::ShowTimeText(const QString &text)
 {
+    showCaption(text);
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->showCaption(text);
+    m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+}
+
+void Form1::showCaption(const QString &text)
+{
     m_label1.setCaption(text);
     showTitle(text);
-    for (Form1 *mirror : std::as_const(m_mirrors)) {
-        if (mirror != nullptr) {
-            mirror->m_label1.setCaption(text);
-            mirror->showTitle(text);
-        }
-    }
-    m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+    // Time-up at a chosen size is laid out for itself, and the time again after it.
+    if (m_timeSize && (text == QStringView(TimeUpText)) != m_sizedForTimeUp)
+        layOut();
 }
 
 void Form1::showTitle(const QString &timeText)

@@ -175,8 +175,15 @@ private:
     void setGround(QRgb ground);
     // The text's colour of the theme shown, on the time and the buttons' drawings.
     void applyThemeText();
-    // The time's scale and the label's place for the chosen size on this client.
-    std::pair<double, QPointF> sizedTime(double screenScale);
+    // The time's scale and the label's place for the chosen size on this client, and the
+    // bottom of its digits there.
+    struct SizedTime
+    {
+        double scale = 1.0;
+        QPointF position;
+        double inkBottom = 0.0;
+    };
+    SizedTime sizedTime(double screenScale);
     void createButtons();
     void Load();
     // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
@@ -195,6 +202,8 @@ private:
     // origin: the window whose set-time button was pressed, this one or a mirror of it.
     void setTimeClicked(const Form1 *origin);
     void aboutClicked();
+    // The caption of the time for this window, with its title and, at a chosen size, its layout.
+    void showCaption(const QString &text);
     // The title with the time shown.
     void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
@@ -252,4 +261,6 @@ private:
     std::optional<double> m_timeSize;
     // The time's scale as laid out: the screen's, or the chosen size's.
     double m_timeScale = 1.0;
+    // The chosen size is laid out for time-up, which shows.
+    bool m_sizedForTimeUp = false;
 };

@@ -336,13 +336,24 @@ private Q_SLOTS:
         QVERIFY(ink.width() > normal.width() * 1.8);
         QVERIFY(qAbs(ink.center().x() - screen.width() / 2) <= screen.width() / 100);
         QVERIFY(qAbs(ink.center().y() - screen.height() / 2) <= screen.height() / 20);
+        // The lines under the time stay on the screen, below the digits.
+        form.setMessage(u"第三节"_s);
+        const QRect paused = form.painter().pausedCaption().area();
+        const QRect message = form.painter().messageLine().area();
+        QVERIFY(paused.top() > ink.bottom());
+        QVERIFY2(QRect(QPoint(0, 0), screen).contains(message),
+                 qPrintable(QString::number(message.bottom())));
+        form.setMessage(QString());
 
         form.clock().TakeDuration(1);
         form.clock().Start();
         QTRY_VERIFY(form.clock().isTimeUp());
         const QRect timeUp = inkBox(form.picture().toImage(), form.picture().ground());
         QVERIFY(QRect(QPoint(0, 0), screen).contains(timeUp));
-        QVERIFY2(timeUp.width() >= 0.7 * screen.width(), QByteArray::number(timeUp.width()));
+        const double timeUpTaken = std::max(double(timeUp.width()) / screen.width(),
+                                            double(timeUp.height()) / screen.height());
+        QVERIFY2(timeUpTaken >= 0.85 && timeUpTaken <= 0.95, QByteArray::number(timeUpTaken));
+        QVERIFY(qAbs(timeUp.center().x() - screen.width() / 2) <= screen.width() / 100);
 
         // Back to the usual size and place.
         form.setTimeSize(std::nullopt);
