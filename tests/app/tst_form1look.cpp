@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tidewell developers
 // SPDX-License-Identifier: MIT
 
+#include "cuemenu.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "keysoverlay.h"
@@ -14,10 +15,15 @@
 #include <sgraphicsbutton.h>
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -400,6 +406,52 @@ private Q_SLOTS:
         form.setTheme(Theme::sky());
         QCOMPARE(form.picture().ground(), Theme::sky().amber);
         QVERIFY(pixelsOf(form.picture().toImage(), ink, White) > ink.width() * ink.height() / 5);
+    }
+
+    // The right-click menu offers the themes, the custom one where the settings hold it, and
+    // the sizes; a choice applies at once and is said for the settings file.
+    void lookMenu()
+    {
+        Form1 form;
+        form.setEndProgram([] {});
+        QSignalSpy themes(&form, &Form1::themeChosen);
+        QSignalSpy sizes(&form, &Form1::timeSizeChosen);
+        const auto choose = [&form](const QString &name) {
+            const QPoint position(100, 500);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, form.mapToGlobal(position));
+            QApplication::sendEvent(&form, &event);
+            CueMenu *menu = form.findChild<CueMenu *>();
+            QVERIFY(menu != nullptr);
+            QAction *action = menu->findChild<QAction *>(name);
+            QVERIFY2(action != nullptr, qPrintable(name));
+            QVERIFY(action->isCheckable());
+            action->trigger();
+            delete menu;
+        };
+        const auto offered = [&form](const QString &name) {
+            const QPoint position(100, 500);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, position, form.mapToGlobal(position));
+            QApplication::sendEvent(&form, &event);
+            std::unique_ptr<CueMenu> menu(form.findChild<CueMenu *>());
+            return menu != nullptr && menu->findChild<QAction *>(name) != nullptr;
+        };
+        QVERIFY(!offered(u"theme custom"_s));
+        choose(u"theme dark"_s);
+        QCOMPARE(form.theme(), *Theme::named(u"dark"_s));
+        QCOMPARE(form.picture().ground(), Black);
+        QCOMPARE(themes.size(), 1);
+        QCOMPARE(themes.first().first().toString(), u"dark"_s);
+        const Theme custom = *Theme::sky().withColours(0xFF000040, 0xFFFFE066, {}, {});
+        form.setCustomTheme(custom);
+        QVERIFY(offered(u"theme custom"_s));
+        choose(u"theme custom"_s);
+        QCOMPARE(form.theme(), custom);
+        choose(u"size fill"_s);
+        QCOMPARE(form.timeSize(), std::optional<double>(FillTimeShare));
+        QCOMPARE(sizes.size(), 1);
+        QCOMPARE(sizes.first().first().toString(), u"fill"_s);
+        choose(u"size normal"_s);
+        QCOMPARE(form.timeSize(), std::optional<double>());
     }
 
     void spokenTime_data()
