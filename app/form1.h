@@ -115,7 +115,7 @@ public:
     void setCustomTheme(const std::optional<Theme> &custom) { m_customTheme = custom; }
 
     // The time's size: the share of the screen's width (or height, where that binds) it takes,
-    // centred; none for the specified size and place.
+    // centred; none for the usual size and place.
     void setTimeSize(std::optional<double> share);
     std::optional<double> timeSize() const { return m_timeSize; }
 

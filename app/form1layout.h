@@ -33,11 +33,11 @@ inline constexpr double TimeLayoutHeight = 1080.0;
 // size (no screen known) keeps the layout as made.
 double TimeLayoutScale(const QSizeF &screen);
 
-// The time's sizes other than the specified one: the share of the client's width (or height,
+// The time's sizes other than the usual one: the share of the client's width (or height,
 // where that binds) its ink takes. fill is the largest; N% between the least and it.
 inline constexpr double FillTimeShare = 0.9;
 inline constexpr int LeastTimeSizePercent = 10;
-// Reads "fill", "N%" (N from LeastTimeSizePercent to 90) or "normal" (the specified size, as
+// Reads "fill", "N%" (N from LeastTimeSizePercent to 90) or "normal" (the usual size, as
 // none); empty where text is none of them.
 std::optional<std::optional<double>> ReadTimeSize(const QString &text);
 // The text ReadTimeSize reads back as share.

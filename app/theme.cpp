@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The specified grounds and text, as QRgb.
+// The program's own grounds and text, as QRgb.
 constexpr QRgb SkyBlue = 0xFF33CCFF;
 constexpr QRgb Amber = 0xFFCC7000;
 constexpr QRgb Red = 0xFFCC2020;

@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(ReadTimeSize(TimeSizeText(*size)), size);
     }
 
-    // The time's ink as the specified layout draws it on 1920 x 1080 (about 854 x 162, some
+    // The time's ink as the usual layout draws it on 1920 x 1080 (about 854 x 162, some
     // way right of and under its label's corner), scaled to each screen, fills it as asked.
     void sizedLayout_data()
     {
