@@ -4,8 +4,10 @@
 #include "commandline.h"
 
 #include "cueoptions.h"
+#include "form1layout.h"
 #include "language.h"
 #include "programversion.h"
+#include "theme.h"
 
 #include <durationtext.h>
 #include <messagetext.h>
@@ -89,6 +91,18 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             u"hide-pointer"_s,
             u"Hide the pointer over the full-screen clock after 3 s without movement."_s);
     parser.addOption(hidePointer);
+    const QCommandLineOption theme(
+            u"theme"_s,
+            u"Draw the window in the theme NAME: sky (the default), dark (white on black), "
+            u"light (black on white) or custom (the colours ui/ground, ui/text, ui/warn1 and "
+            u"ui/warn2 of the settings file)."_s,
+            u"NAME"_s);
+    const QCommandLineOption size(
+            u"size"_s,
+            u"Draw the time across N% (10 to 90) of the screen's width, or of its height where "
+            u"that is less, centred; fill is 90%, normal the usual size and place."_s,
+            u"fill|N%|normal"_s);
+    parser.addOptions({theme, size});
     AddCueOptions(parser);
     const QCommandLineOption until(
             u"until"_s,
@@ -123,9 +137,9 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
     const QStringList valueOptions
-            = CueOptionsWithValues()
-              + QStringList{until.names().first(), message.names().first(), screen.names().first(),
-                            language.names().first()};
+            = CueOptionsWithValues() + QStringList{until.names().first(),  message.names().first(),
+                                                   screen.names().first(), language.names().first(),
+                                                   theme.names().first(),  size.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -198,6 +212,14 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             return failure(u"cannot read the language "_s + quoted(result.language) + u"; give "_s
                            + QString::fromUtf16(LanguageFormsText));
     }
+    result.theme = parser.value(theme).trimmed();
+    if (parser.isSet(theme) && !Theme::names().contains(result.theme))
+        return failure(u"there is no theme "_s + quoted(result.theme) + u"; the themes are "_s
+                       + Theme::names().join(u", "_s));
+    result.size = parser.value(size).trimmed();
+    if (parser.isSet(size) && !ReadTimeSize(result.size))
+        return failure(u"--size takes fill, normal or a share of the screen from 10% to 90%, not "_s
+                       + quoted(result.size));
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

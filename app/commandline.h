@@ -18,7 +18,8 @@ inline constexpr int UsageExitStatus = 2;
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
 //            [--until HH:MM[:SS]] [--message TEXT]
 //            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
-//            [--hide-pointer] [--language CODE|system]
+//            [--hide-pointer] [--language CODE|system] [--theme NAME]
+//            [--size fill|N%|normal]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -51,6 +52,10 @@ struct CommandLine
     bool hidePointer = false;
     // The language asked for (--language), as given; empty for the setting's.
     QString language;
+    // The theme (--theme): one of Theme::names(); empty for the setting's.
+    QString theme;
+    // The time's size (--size), as ReadTimeSize reads it; empty for the setting's.
+    QString size;
     // Lines of the program's to say before going on (a time for --until that is tomorrow's,
     // a second window over the first).
     QStringList notices;

@@ -12,6 +12,7 @@
 #include <QWidgetAction>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -185,4 +186,38 @@ void CueMenu::addPointerHiding(bool hide)
     action->setCheckable(true);
     action->setChecked(hide);
     connect(action, &QAction::toggled, this, &CueMenu::hidePointerChosen);
+}
+
+void CueMenu::addLooks(const QString &current, bool customOffered, const QString &currentSize)
+{
+    QMenu *themes = addMenu(tr("主题"));
+    themes->setObjectName(u"themes"_s);
+    auto *themeGroup = new QActionGroup(themes);
+    const std::array<std::pair<QString, QString>, 4> themeNames{{
+            {u"sky"_s, tr("天蓝（默认）")},
+            {u"dark"_s, tr("深色（高对比度）")},
+            {u"light"_s, tr("浅色")},
+            {u"custom"_s, tr("自定义颜色")},
+    }};
+    for (const auto &[name, text] : themeNames) {
+        if (name == u"custom" && !customOffered)
+            continue;
+        QAction *action = addChoice(themes, themeGroup, text, name == current);
+        action->setObjectName(u"theme "_s + name);
+        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT themeChosen(name); });
+    }
+    QMenu *sizes = addMenu(tr("时间大小"));
+    sizes->setObjectName(u"sizes"_s);
+    auto *sizeGroup = new QActionGroup(sizes);
+    const std::array<std::pair<QString, QString>, 4> sizeNames{{
+            {u"normal"_s, tr("标准")},
+            {u"60%"_s, tr("屏幕宽度的 60%")},
+            {u"75%"_s, tr("屏幕宽度的 75%")},
+            {u"fill"_s, tr("铺满屏幕")},
+    }};
+    for (const auto &[name, text] : sizeNames) {
+        QAction *action = addChoice(sizes, sizeGroup, text, name == currentSize);
+        action->setObjectName(u"size "_s + name);
+        connect(action, &QAction::triggered, this, [this, name] { Q_EMIT timeSizeChosen(name); });
+    }
 }

@@ -24,6 +24,9 @@ public:
     void addScreens(const QString &choice, bool windowed, bool allScreens = false);
     // The switch of the pointer's hiding over the clock, checked where on.
     void addPointerHiding(bool hide);
+    // A submenu of the themes, current checked, with the custom one where the settings have
+    // one; then one of the time's sizes, as TimeSizeText names them, current checked.
+    void addLooks(const QString &current, bool customOffered, const QString &currentSize);
 
 Q_SIGNALS:
     // key is the setting the choice changed.
@@ -35,6 +38,8 @@ Q_SIGNALS:
     // All screens at once (true) or one was chosen.
     void allScreensChosen(bool all);
     void hidePointerChosen(bool hide);
+    void themeChosen(const QString &name);
+    void timeSizeChosen(const QString &text);
 
 private:
     void addSwitch(const QString &text, bool CueSettings::*member, const char16_t *key);

@@ -3,8 +3,6 @@
 
 #include "cuepresenter.h"
 
-#include "groundcolours.h"
-
 #include <colorref.h>
 
 CuePresenter::CuePresenter(int flashPeriodMs, QObject *parent)
@@ -38,7 +36,7 @@ CuePresenter::Change CuePresenter::show(bool draw, QRgb shownGround, bool captio
     else if (!m_state.flashing())
         m_flashTimer.stop();
     Change change;
-    const qint32 colour = GroundColour(m_state.ground());
+    const qint32 colour = m_theme.groundColour(m_state.ground());
     const bool newGround = OpaqueArgb(colour) != shownGround;
     if (newGround)
         change.ground = colour;

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "theme.h"
+
 #include <clockview.h>
 #include <cuesettings.h>
 #include <cuestate.h>
@@ -30,6 +32,9 @@ public:
     int flashPeriod() const { return m_flashTimer.interval(); }
 
     const CueSettings &settings() const { return m_settings; }
+    // The colours of the grounds, once shown.
+    void setTheme(const Theme &theme) { m_theme = theme; }
+    const Theme &theme() const { return m_theme; }
     const CueState &state() const { return m_state; }
     // The cues chosen apply from now on, to the count under way too, once shown.
     void setSettings(const CueSettings &settings);
@@ -57,6 +62,7 @@ Q_SIGNALS:
 
 private:
     CueSettings m_settings;
+    Theme m_theme = Theme::sky();
     CueState m_state;
     QTimer m_flashTimer;
 };

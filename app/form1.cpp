@@ -8,10 +8,12 @@
 #include "form1keys.h"
 #include "form1layout.h"
 #include "groundcolours.h"
+#include "keysoverlay.h"
 #include "programicon.h"
 #include "programversion.h"
 #include "screenwindows.h"
 #include "shownclocktext.h"
+#include "timeaccessible.h"
 #include "windowmode.h"
 
 #include <colorref.h>
@@ -51,6 +53,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The time's size is measured and set this many times over, as the fonts round.
+constexpr int SizePasses = 2;
 // A window of its own is taken as settled this long after it last moved or changed size.
 constexpr int GeometrySettleMs = 500;
 
@@ -93,7 +97,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     });
     m_requests.setCueApply([this](const TimerRequest &request) { applyCues(request); });
     setObjectName(u"Form1"_s);
-    setWindowTitle(u"Form1"_s);
+    InstallTimeAccessible();
+    setWindowTitle(WindowTitleFor(m_clock.TimeText()));
     setWindowIcon(ProgramIcon());
     // Borderless and off the taskbar; the topmost band is joined at the end of Load. The flag is
     // there from the start: X makes a window again at its show when the flag changed after it
@@ -247,16 +252,97 @@ void Form1::layOut()
         button(k)->move(ButtonLeft(k, clientWidth, buttonWidth), ButtonTop);
 
     // The time is sized to the screen; the label is placed as for the caption it had at start,
-    // so that what shows now (time-up, say) keeps the place it would have had.
+    // so that what shows now (time-up, say) keeps the place it would have had. A chosen size
+    // fills its share with time-up too, centred as the time is.
+    m_sizedForTimeUp = m_timeSize && m_label1.caption() == QStringView(TimeUpText);
+    const SizedTime sized = sizedTime(scale);
+    const double screenScale = scale;
+    m_timeScale = sized.scale;
+    scale = sized.scale;
     m_label1.setFont(m_painter.labelFont(scale));
     AutoSizeLabel placed = m_label1;
     placed.setCaption(m_placedCaption);
-    const QPointF labelPosition
-            = Label1Position(QSizeF(size()), QSizeF(placed.width(), placed.height()));
-    m_label1.move(labelPosition.x(), labelPosition.y());
+    m_label1.move(sized.position.x(), sized.position.y());
 
-    m_painter.layOutCaption(QRectF(labelPosition, QSizeF(placed.width(), placed.height())),
-                            clientWidth, scale);
+    if (!m_timeSize) {
+        m_painter.layOutCaption(QRectF(sized.position, QSizeF(placed.width(), placed.height())),
+                                clientWidth, scale);
+        return;
+    }
+    // Under a time of a chosen size the lines keep the screen's size, from the bottom of the
+    // digits, so that they stay on the screen.
+    placed.setFont(m_painter.labelFont(screenScale));
+    m_painter.layOutCaption(QRectF(QPointF(sized.position.x(), sized.inkBottom - placed.height()),
+                                   QSizeF(placed.width(), placed.height())),
+                            clientWidth, screenScale);
+}
+
+Form1::SizedTime Form1::sizedTime(double screenScale)
+{
+    AutoSizeLabel placed = m_label1;
+    const QString measured = m_sizedForTimeUp ? QString::fromUtf16(TimeUpText) : m_placedCaption;
+    placed.setCaption(measured);
+    const QSizeF client(size());
+    if (!m_timeSize) {
+        placed.setFont(m_painter.labelFont(screenScale));
+        return {screenScale, Label1Position(client, QSizeF(placed.width(), placed.height())), 0.0};
+    }
+    // The ink grows with the scale but for the fonts' rounding: measured at the first guess, the
+    // scale is set right once, then the ink is centred as drawn at it.
+    const auto inkAt = [this, &placed, &measured](double scale) {
+        placed.setFont(m_painter.labelFont(scale));
+        return QRectF(
+                m_painter.inkBox(QRectF(0, 0, placed.width(), placed.height()), measured, scale));
+    };
+    double scale = screenScale;
+    for (int pass = 0; pass < SizePasses; ++pass) {
+        const QRectF ink = inkAt(scale);
+        if (ink.isEmpty())
+            break;
+        scale *= SizedTimeScale(client, ink.size(), *m_timeSize);
+    }
+    const QRectF ink = inkAt(scale);
+    const QPointF position = CentredLabelPosition(client, ink);
+    return {scale, position, position.y() + ink.bottom()};
+}
+
+void Form1::setTimeSize(std::optional<double> share)
+{
+    if (share == m_timeSize)
+        return;
+    m_timeSize = share;
+    relayoutShown();
+    for (Form1 *mirror : mirrors())
+        mirror->setTimeSize(share);
+}
+
+void Form1::relayoutShown()
+{
+    if (isVisible()) {
+        relayout();
+    } else {
+        layOut();
+        DrawTime();
+    }
+}
+
+void Form1::setTheme(const Theme &theme)
+{
+    m_cuePresenter.setTheme(theme);
+    applyThemeText();
+    for (Form1 *mirror : std::as_const(m_mirrors))
+        if (mirror != nullptr)
+            mirror->applyThemeText();
+    showCues(true);
+    DrawTime();
+}
+
+void Form1::applyThemeText()
+{
+    const QRgb text = presenter().theme().text;
+    m_painter.setTextColour(text);
+    for (sGraphicsButton *b : m_buttons)
+        b->setDrawingColorNormal(Theme::colorRef(text));
 }
 
 void Form1::relayout()
@@ -318,6 +404,8 @@ void Form1::addMirror(Form1 *mirror)
     m_mirrors.append(mirror);
     mirror->m_label1.setCaption(m_label1.caption());
     mirror->button(3)->setDrawingCommand(button(3)->DrawingCommand());
+    mirror->applyThemeText();
+    mirror->setTimeSize(m_timeSize);
     mirror->showCues(true);
     // Drawn with the leader's lines under the time; the leader's own drawing changes nothing.
     DrawTime();
@@ -372,12 +460,7 @@ void Form1::setScreenChoice(const QString &choice)
     if (choice == m_screens.choice())
         return;
     m_screens.setChoice(choice);
-    if (isVisible()) {
-        relayout();
-    } else {
-        layOut();
-        DrawTime();
-    }
+    relayoutShown();
     if (m_screenWindows != nullptr)
         m_screenWindows->sync();
 }
@@ -391,12 +474,39 @@ void Form1::Unload()
 
 void Form1::ShowTimeText(const QString &text)
 {
-    const QString shown = ShownClockText(text);
-    m_label1.setCaption(shown);
+    showCaption(text);
     for (Form1 *mirror : std::as_const(m_mirrors))
         if (mirror != nullptr)
-            mirror->m_label1.setCaption(shown);
+            mirror->showCaption(text);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+}
+
+void Form1::showCaption(const QString &text)
+{
+    const QString shown = ShownClockText(text);
+    m_label1.setCaption(shown);
+    showTitle(shown);
+    // Time-up at a chosen size is laid out for itself, and the time again after it.
+    if (m_timeSize && (text == QStringView(TimeUpText)) != m_sizedForTimeUp)
+        layOut();
+}
+
+void Form1::showTitle(const QString &timeText)
+{
+    // For task switchers; the window's accessible name stays, the time being its child's, so
+    // that a screen reader hears no change at a tick (e2e_mainwindow_atspi listens for one).
+    setWindowTitle(WindowTitleFor(timeText));
+}
+
+void Form1::showKeys()
+{
+    if (m_leader != nullptr) {
+        m_leader->showKeys();
+        return;
+    }
+    auto *overlay = new KeysOverlay(this);
+    const QScreen *covered = m_screens.coveredScreen();
+    overlay->showOver(m_windowed || covered == nullptr ? geometry() : covered->geometry());
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
@@ -489,8 +599,8 @@ void Form1::DrawTime()
 
 void Form1::drawOwnTime()
 {
-    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(),
-                                           m_screens.scale(), presenter().state().pausedShown());
+    const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(), m_timeScale,
+                                           presenter().state().pausedShown());
     if (isVisible() && !changed.isEmpty())
         repaint(changed);
 }
@@ -610,6 +720,8 @@ void Form1::keyPressEvent(QKeyEvent *event)
         silenceAlarm();
     else if (command == Form1Command::ToggleWindow)
         setWindowed(!m_windowed);
+    else if (command == Form1Command::ShowKeys)
+        showKeys();
     else
         button(Form1CommandButton(command))->PerformClick();
 }
@@ -665,6 +777,20 @@ void Form1::openCueMenu(const QPoint &globalPos)
     connect(menu, &CueMenu::hidePointerChosen, this, [this](bool hide) {
         setHidePointer(hide);
         Q_EMIT hidePointerChosen(hide);
+    });
+    menu->addLooks(theme().name, m_customTheme.has_value(), TimeSizeText(m_timeSize));
+    connect(menu, &CueMenu::themeChosen, this, [this](const QString &name) {
+        const std::optional<Theme> chosen = name == u"custom" ? m_customTheme : Theme::named(name);
+        if (!chosen)
+            return;
+        setTheme(*chosen);
+        Q_EMIT themeChosen(name);
+    });
+    connect(menu, &CueMenu::timeSizeChosen, this, [this](const QString &text) {
+        if (const std::optional<std::optional<double>> share = ReadTimeSize(text)) {
+            setTimeSize(*share);
+            Q_EMIT timeSizeChosen(text);
+        }
     });
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
     connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
@@ -725,6 +851,7 @@ void Form1::aboutClicked()
             = tr("Tidewell\\n版本：%1 Beta\\n\\n作者：Tidewell 开发组\\n\\n[Tidewell 开源项目]")
                       .arg(ProgramVersion());
     text.replace(u"\\n"_s, u"\r\n"_s);
+    text += u"\r\n\r\n"_s + tr("按 ? 或 Shift+F1 查看按键与菜单的说明");
     OpenMessageBox(
             text, MessageStyle::Information, tr("关于"), this, [this] { joinBand(true); }, this);
 }

@@ -8,6 +8,7 @@
 #include "pointerhider.h"
 #include "requesthandler.h"
 #include "screenfollower.h"
+#include "theme.h"
 #include "timepainter.h"
 #include "timerrequest.h"
 
@@ -27,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ScreenWindows;
 class TickTimer;
@@ -57,6 +59,14 @@ public:
     void CountChanged(CountEvent event, qint32 remaining) override;
 
     CountdownClock &clock() { return m_clock; }
+    // The count the window shows: its own, or its leader's for a mirror.
+    const CountdownClock &shownClock() const
+    {
+        return m_leader != nullptr ? m_leader->m_clock : m_clock;
+    }
+    // Shows the sheet of the keys and the menu over the covered screen; it goes at any key or
+    // click.
+    void showKeys();
     TickTimer *Timer1() const { return m_timer1; }
     const AutoSizeLabel &Label1() const { return m_label1; }
     // sGraphicsButton1 to sGraphicsButton5; k counts from 1.
@@ -90,13 +100,24 @@ public:
     // Takes mirror on: it shows this window's count from now on, drawn in the same turn.
     void addMirror(Form1 *mirror);
     // The time's layout scale on the covered screen (1 at 1920 x 1080).
-    double timeScale() const { return m_screens.scale(); }
+    double timeScale() const { return m_timeScale; }
     // The cues chosen: they apply from now on, to the count under way too.
     void setCueSettings(const CueSettings &settings);
     const CueSettings &cueSettings() const { return m_cuePresenter.settings(); }
     const CueState &cues() const { return m_cuePresenter.state(); }
     // The grounds, the flash and the warnings; a test shortens the flash here.
     CuePresenter &cuePresenter() { return m_cuePresenter; }
+
+    // The colours of the window, its mirrors' too; the custom theme is offered in the menu where
+    // there is one.
+    void setTheme(const Theme &theme);
+    const Theme &theme() const { return m_cuePresenter.theme(); }
+    void setCustomTheme(const std::optional<Theme> &custom) { m_customTheme = custom; }
+
+    // The time's size: the share of the screen's width (or height, where that binds) it takes,
+    // centred; none for the usual size and place.
+    void setTimeSize(std::optional<double> share);
+    std::optional<double> timeSize() const { return m_timeSize; }
 
     // What the close button does: end the process at once, without the unload steps.
     void setEndProgram(std::function<void()> endProgram);
@@ -133,6 +154,9 @@ Q_SIGNALS:
     void allScreensChosen(bool all);
     // The right-click menu switched the pointer's hiding.
     void hidePointerChosen(bool hide);
+    // The right-click menu chose a theme, by name, or a size of the time, as TimeSizeText says.
+    void themeChosen(const QString &name);
+    void timeSizeChosen(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,6 +173,17 @@ protected:
 
 private:
     void setGround(QRgb ground);
+    // The text's colour of the theme shown, on the time and the buttons' drawings.
+    void applyThemeText();
+    // The time's scale and the label's place for the chosen size on this client, and the
+    // bottom of its digits there.
+    struct SizedTime
+    {
+        double scale = 1.0;
+        QPointF position;
+        double inkBottom = 0.0;
+    };
+    SizedTime sizedTime(double screenScale);
     void createButtons();
     void Load();
     // The layout steps of Load for the covered screen as it is now: place, size, the buttons'
@@ -156,6 +191,8 @@ private:
     void layOut();
     // A changed screen: the layout steps again, the time redrawn, back to the top.
     void relayout();
+    // The layout steps and a drawing, as relayout where the window shows.
+    void relayoutShown();
     void Unload();
     // The flags and the taskbar entry of the mode.
     void applyWindowMode();
@@ -165,6 +202,10 @@ private:
     // origin: the window whose set-time button was pressed, this one or a mirror of it.
     void setTimeClicked(const Form1 *origin);
     void aboutClicked();
+    // The caption of the time for this window, with its title and, at a chosen size, its layout.
+    void showCaption(const QString &text);
+    // The title with the time shown.
+    void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();
     // Lets the display sleep for good, before the window goes.
@@ -216,4 +257,10 @@ private:
     QList<QPointer<Form1>> m_mirrors;
     ScreenWindows *m_screenWindows = nullptr;
     PointerHider m_pointerHider;
+    std::optional<Theme> m_customTheme;
+    std::optional<double> m_timeSize;
+    // The time's scale as laid out: the screen's, or the chosen size's.
+    double m_timeScale = 1.0;
+    // The chosen size is laid out for time-up, which shows.
+    bool m_sizedForTimeUp = false;
 };

@@ -45,6 +45,9 @@ constexpr std::array Bindings{
         KeyBinding{Qt::Key_PageUp, Qt::ShiftModifier, Form1Command::AddMinute},
         KeyBinding{Qt::Key_PageDown, Qt::ShiftModifier, Form1Command::TakeMinute},
         KeyBinding{Qt::Key_F11, Qt::NoModifier, Form1Command::ToggleWindow},
+        KeyBinding{Qt::Key_Question, Qt::NoModifier, Form1Command::ShowKeys},
+        KeyBinding{Qt::Key_Question, Qt::ShiftModifier, Form1Command::ShowKeys},
+        KeyBinding{Qt::Key_F1, Qt::ShiftModifier, Form1Command::ShowKeys},
 };
 
 } // namespace
@@ -80,6 +83,7 @@ int Form1CommandButton(Form1Command command)
     case Form1Command::AddFiveMinutes:
     case Form1Command::TakeFiveMinutes:
     case Form1Command::ToggleWindow:
+    case Form1Command::ShowKeys:
         break;
     }
     return 0;

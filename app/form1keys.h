@@ -22,6 +22,8 @@ enum class Form1Command {
     TakeFiveMinutes,
     // Full screen or a window of its own, by turns.
     ToggleWindow,
+    // The sheet of the keys and the menu.
+    ShowKeys,
 };
 
 // The main window's keys: Space start/pause, R and Backspace reset, Enter (either one) and T
@@ -32,7 +34,8 @@ enum class Form1Command {
 // less, on the keypad too; Shift with the keypad's + and -, or with the main -, five (the
 // main + needs Shift to be typed on many layouts, so Shift there stays one minute). What
 // presentation remotes send: PageDown and PageUp as Space, B and . as Escape, Shift+PageUp and
-// Shift+PageDown a minute more or less.
+// Shift+PageDown a minute more or less. ? (with or without Shift, as layouts type it) and
+// Shift+F1 show the sheet of the keys.
 Form1Command Form1KeyCommand(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
 // The button a command clicks (1 to 5), or 0 where it clicks none.

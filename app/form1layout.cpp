@@ -7,12 +7,15 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The time's layout box reaches this much left of its label, and this much further right and
 // down, on the screen the layout is made for.
 constexpr double DrawTimeBoxLeftOffset = 15.0;
 constexpr double DrawTimeBoxGrowth = 60.0;
+constexpr double Percent = 100.0;
 
 } // namespace
 
@@ -26,6 +29,44 @@ double TimeLayoutScale(const QSizeF &screen)
     if (screen.isEmpty())
         return 1.0;
     return std::min(screen.width() / TimeLayoutWidth, screen.height() / TimeLayoutHeight);
+}
+
+std::optional<std::optional<double>> ReadTimeSize(const QString &text)
+{
+    const QString word = text.trimmed().toLower();
+    if (word == u"normal")
+        return std::optional<double>();
+    if (word == u"fill")
+        return std::optional<double>(FillTimeShare);
+    if (!word.endsWith(u'%'))
+        return std::nullopt;
+    bool ok = false;
+    const int percent = word.chopped(1).toInt(&ok);
+    const int most = qRound(FillTimeShare * Percent);
+    if (!ok || percent < LeastTimeSizePercent || percent > most || word.startsWith(u'+'))
+        return std::nullopt;
+    return std::optional<double>(percent / Percent);
+}
+
+QString TimeSizeText(std::optional<double> share)
+{
+    if (!share)
+        return u"normal"_s;
+    if (*share == FillTimeShare)
+        return u"fill"_s;
+    return QString::number(qRound(*share * Percent)) + u'%';
+}
+
+double SizedTimeScale(const QSizeF &client, const QSizeF &ink, double share)
+{
+    if (ink.isEmpty() || client.isEmpty())
+        return 1.0;
+    return std::min(client.width() * share / ink.width(), client.height() * share / ink.height());
+}
+
+QPointF CentredLabelPosition(const QSizeF &client, const QRectF &ink)
+{
+    return {client.width() / 2.0 - ink.center().x(), client.height() / 2.0 - ink.center().y()};
 }
 
 QPointF Label1Position(const QSizeF &client, const QSizeF &label)

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 
@@ -31,6 +32,23 @@ inline constexpr double TimeLayoutHeight = 1080.0;
 // screen of this logical size: as far as both axes allow, 1 on a 1920 x 1080 screen. An empty
 // size (no screen known) keeps the layout as made.
 double TimeLayoutScale(const QSizeF &screen);
+
+// The time's sizes other than the usual one: the share of the client's width (or height,
+// where that binds) its ink takes. fill is the largest; N% between the least and it.
+inline constexpr double FillTimeShare = 0.9;
+inline constexpr int LeastTimeSizePercent = 10;
+// Reads "fill", "N%" (N from LeastTimeSizePercent to 90) or "normal" (the usual size, as
+// none); empty where text is none of them.
+std::optional<std::optional<double>> ReadTimeSize(const QString &text);
+// The text ReadTimeSize reads back as share.
+QString TimeSizeText(std::optional<double> share);
+
+// The factor that makes ink, as drawn now, take share of the client's width, or of its height
+// where that binds.
+double SizedTimeScale(const QSizeF &client, const QSizeF &ink, double share);
+// Where the label goes so that ink, its ink box with the label at the origin, is centred in
+// client.
+QPointF CentredLabelPosition(const QSizeF &client, const QRectF &ink);
 
 // Where the layout label of the time goes: centred across, its bottom edge on the middle line.
 QPointF Label1Position(const QSizeF &client, const QSizeF &label);

@@ -3,25 +3,7 @@
 
 #include "groundcolours.h"
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// sRGB channel 0-255 to linear light.
-double linear(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb colour)
-{
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour))
-           + 0.0722 * linear(qBlue(colour));
-}
-
-} // namespace
+#include "theme.h"
 
 qint32 GroundColour(CueGround ground)
 {
@@ -38,7 +20,5 @@ qint32 GroundColour(CueGround ground)
 
 double ContrastRatio(QRgb first, QRgb second)
 {
-    const double a = luminance(first);
-    const double b = luminance(second);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    return Theme::contrast(first, second);
 }

@@ -3,10 +3,12 @@
 
 #include "commandline.h"
 #include "form1.h"
+#include "form1layout.h"
 #include "instancemessage.h"
 #include "language.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
+#include "theme.h"
 #include "windowmode.h"
 
 #include <instancechannel.h>
@@ -232,6 +234,35 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                      });
     QObject::connect(&form, &Form1::cueSettingChosen, &form, [&](const QString &key) {
         SaveCueSettings(settingsPath, form.cueSettings(), {key});
+    });
+    // The theme and the time's size: the command line's, else the file's; a choice in the menu
+    // is written.
+    const auto setting = [&settingsPath](const char16_t *key) {
+        return LoadWindowSetting(settingsPath, QString::fromUtf16(key));
+    };
+    QStringList lookErrors;
+    const std::optional<Theme> custom = CustomTheme(
+            [&settingsPath](const QString &key) { return LoadWindowSetting(settingsPath, key); },
+            &lookErrors);
+    form.setCustomTheme(custom);
+    const Theme theme = ChooseTheme(line.theme.isEmpty() ? setting(ThemeKey) : line.theme, custom,
+                                    &lookErrors);
+    if (theme != Theme::sky())
+        form.setTheme(theme);
+    const QString sizeText = line.size.isEmpty() ? setting(TimeSizeKey) : line.size;
+    if (const std::optional<std::optional<double>> share = ReadTimeSize(sizeText))
+        form.setTimeSize(*share);
+    else if (!sizeText.isEmpty())
+        lookErrors.append(QString::fromUtf16(TimeSizeKey)
+                          + u" takes fill, normal or a share from 10% to 90%; the usual size is "
+                            u"shown"_s);
+    for (const QString &error : std::as_const(lookErrors))
+        say(error);
+    QObject::connect(&form, &Form1::themeChosen, &form, [&settingsPath](const QString &name) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(ThemeKey), name);
+    });
+    QObject::connect(&form, &Form1::timeSizeChosen, &form, [&settingsPath](const QString &text) {
+        SaveWindowSetting(settingsPath, QString::fromUtf16(TimeSizeKey), text);
     });
     // Remembered, the last preset is the one the window opens with, unless a duration is given.
     if (settings.remember && !request.seconds)

@@ -38,12 +38,12 @@ void PausedCaption::layOut(const QFont &font, int width, int top, const QString 
     m_path.translate(m_area.left() + Margin - bounds.left(), m_area.top() + Margin - bounds.top());
 }
 
-void PausedCaption::draw(QImage &image) const
+void PausedCaption::draw(QImage &image, QRgb fill) const
 {
     QPainter painter(&image);
     painter.setClipRect(m_area);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, OutlineWidth));
-    painter.setBrush(Qt::white);
+    painter.setBrush(QColor::fromRgba(fill));
     painter.drawPath(m_path);
 }

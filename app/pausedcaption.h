@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QRect>
+#include <QRgb>
 #include <QString>
 
 class QImage;
@@ -23,7 +24,7 @@ public:
     void layOut(const QFont &font, int width, int top, const QString &text = pausedText());
     // The pixels drawing it can touch; empty before the first layout.
     QRect area() const { return m_area; }
-    void draw(QImage &image) const;
+    void draw(QImage &image, QRgb fill = 0xFFFFFFFF) const;
 
 private:
     QPainterPath m_path;

@@ -34,6 +34,9 @@ inline constexpr char16_t HidePointerKey[] = u"window/hide-pointer";
 // The language of the window's texts, as --language takes it.
 inline constexpr char16_t LanguageKey[] = u"ui/language";
 
+// The time's size, as ReadTimeSize reads it. The theme's keys are in theme.h.
+inline constexpr char16_t TimeSizeKey[] = u"ui/size";
+
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);
 // Writes one window setting as SaveCueSettings writes its keys.

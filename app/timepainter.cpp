@@ -23,7 +23,6 @@ constexpr char16_t LabelFamily[] = u"等距更纱黑体 SC Semibold";
 constexpr char16_t TimeFamily[] = u"等距更纱黑体 SC";
 constexpr qreal LabelPointSize = 171.75;
 constexpr float TimeEmSize = 218.0f;
-constexpr quint32 TimeFillColour = 0xFFFFFFFF;
 constexpr quint32 TimeOutlineColour = 0xFF000000;
 constexpr qint32 TimeOutlineWidth = 2;
 // The paused caption: a third of the time's size, a fifth of the time's height below it.
@@ -32,7 +31,6 @@ constexpr qreal PausedGapRatio = 0.2;
 // The progress bar: this many pixels high at scale 1, never fewer than the least.
 constexpr qreal ProgressBarHeight = 8.0;
 constexpr int LeastProgressBarHeight = 2;
-constexpr QRgb ProgressColour = 0xFFFFFFFF;
 
 // A family to draw a text in, and what the font configuration knows of it.
 TimePainter::TextFamily chosenFamily(const QString &name)
@@ -83,6 +81,16 @@ void TimePainter::setGround(QRgb ground)
     m_drawnCaption = QRect();
 }
 
+void TimePainter::setTextColour(QRgb colour)
+{
+    if (colour == m_textColour)
+        return;
+    m_textColour = colour;
+    // Everything drawn is in the old colour: the next drawing is a whole one.
+    setGround(m_picture.ground());
+    m_drawn.reset();
+}
+
 const QString &TimePainter::familyOf(const QString &caption) const
 {
     return textFamilyOf(caption).name;
@@ -99,6 +107,16 @@ QFont TimePainter::labelFont(double scale) const
     labelFont.setPointSizeF(LabelPointSize * scale);
     labelFont.setBold(true);
     return labelFont;
+}
+
+QRect TimePainter::inkBox(const QRectF &label, const QString &text, double scale) const
+{
+    const std::optional<QRect> box = DrawTimeBox(label, scale);
+    if (!box)
+        return {};
+    return TextOutlines::of(text, textFamilyOf(text).installed, FontStyleBits::Bold,
+                            TimeEmSize * static_cast<float>(scale), *box)
+            .pixels();
 }
 
 void TimePainter::layOutCaption(const QRectF &label, int width, double scale)
@@ -162,9 +180,9 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
 {
     const QRect barStrip = progressStrip(scale);
     const QRect bar = progressBar(barStrip);
-    const auto drawBar = [&bar](QImage &image) {
+    const auto drawBar = [this, &bar](QImage &image) {
         if (!bar.isEmpty())
-            QPainter(&image).fillRect(bar, QColor::fromRgba(ProgressColour));
+            QPainter(&image).fillRect(bar, QColor::fromRgba(m_textColour));
     };
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
@@ -173,11 +191,11 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const QRect caption = paused.united(messageArea()).united(clockArea());
     const auto drawCaptions = [this, &paused](QImage &image) {
         if (!paused.isEmpty())
-            m_pausedCaption.draw(image);
+            m_pausedCaption.draw(image, m_textColour);
         if (!m_message.isEmpty())
-            m_messageLine.draw(image);
+            m_messageLine.draw(image, m_textColour);
         if (!m_clockText.isEmpty())
-            m_clockLine.draw(image);
+            m_clockLine.draw(image, m_textColour);
     };
     if (!box) {
         const HDC hdc = m_picture.beginRedraw(caption.united(barStrip));
@@ -210,7 +228,7 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
                          : m_picture.beginRedraw(
                                  drawn.outlines.pixels().united(caption).united(barStrip));
     DrawOutlinedString(hdc, plan ? plan->text : text, family.name, emSize, FontStyleBits::Bold,
-                       box->x(), box->y(), box->width(), box->height(), TimeFillColour,
+                       box->x(), box->y(), box->width(), box->height(), m_textColour,
                        TimeOutlineColour, TimeOutlineWidth, false);
     if (!plan)
         drawCaptions(*hdc);

@@ -39,6 +39,9 @@ public:
     const PersistentImage &picture() const { return m_picture; }
     // A new ground clears the picture, the paused caption with the rest.
     void setGround(QRgb ground);
+    // The colour of the time, its captions and the bar; a new one clears the picture too.
+    void setTextColour(QRgb colour);
+    QRgb textColour() const { return m_textColour; }
 
     // The family the time is drawn in: the named one, or an installed stand-in for it.
     const QString &timeFamily() const { return m_timeFamily.name; }
@@ -46,6 +49,9 @@ public:
     const QString &familyOf(const QString &caption) const;
     // The font the time's label is measured in, at the layout's scale.
     QFont labelFont(double scale) const;
+
+    // The pixels text drawn as the label at label shows it, at scale, can touch.
+    QRect inkBox(const QRectF &label, const QString &text, double scale) const;
 
     // Lays the paused caption out under label, the time as placed, across width.
     void layOutCaption(const QRectF &label, int width, double scale);
@@ -78,6 +84,7 @@ private:
     const TextFamily &textFamilyOf(const QString &caption) const;
 
     PersistentImage m_picture;
+    QRgb m_textColour = 0xFFFFFFFF;
     TextFamily m_timeFamily;
     TextFamily m_timeUpFamily;
     QString m_labelFamily;

@@ -64,6 +64,8 @@ test_packages=(
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra
     # the cursor image the X server draws, for the test of the pointer's hiding
     libxfixes-dev
+    # the accessibility bus and registry, for the test that reads the time as a screen reader
+    at-spi2-core
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

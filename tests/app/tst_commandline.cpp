@@ -33,6 +33,8 @@ private Q_SLOTS:
     void cueOptions_data();
     void cueOptions();
     void windowOptions_data();
+    void lookOptions_data();
+    void lookOptions();
     void windowOptions();
     void messageRoundTrip_data();
     void messageRoundTrip();
@@ -202,6 +204,46 @@ void TestCommandLine::windowOptions()
     QCOMPARE(line.notices.join(u'\n').contains(
                      u"--new-window without --screen covers the same screen"_s),
              stackNote);
+}
+
+void TestCommandLine::lookOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("size");
+    // The start of the failure's text; empty where the line runs.
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << QString() << QString();
+    QTest::newRow("dark, fill") << QStringList{u"--theme"_s, u"dark"_s, u"--size"_s, u"fill"_s}
+                                << u"dark"_s << u"fill"_s << QString();
+    QTest::newRow("custom, a share, with =")
+            << QStringList{u"--theme=custom"_s, u"--size=60%"_s, u"5m"_s} << u"custom"_s << u"60%"_s
+            << QString();
+    QTest::newRow("no such theme") << QStringList{u"--theme"_s, u"neon"_s} << QString() << QString()
+                                   << u"tidewell: there is no theme \"neon\""_s;
+    QTest::newRow("a share too large") << QStringList{u"--size"_s, u"120%"_s} << QString()
+                                       << QString() << u"tidewell: --size takes fill"_s;
+    // Its value is the option's, not a duration with a sign.
+    QTest::newRow("a negative share") << QStringList{u"--size"_s, u"-5%"_s} << QString()
+                                      << QString() << u"tidewell: --size takes fill"_s;
+}
+
+void TestCommandLine::lookOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, theme);
+    QFETCH(QString, size);
+    QFETCH(QString, failure);
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (!failure.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        QVERIFY(!line.text.contains(u'\n'));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.theme, theme);
+    QCOMPARE(line.size, size);
 }
 
 void TestCommandLine::messageRoundTrip_data()

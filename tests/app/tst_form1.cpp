@@ -158,7 +158,7 @@ private Q_SLOTS:
     {
         const auto form = makeForm();
         QCOMPARE(form->geometry(), QRect(0, 0, 1920, 1080));
-        QCOMPARE(form->windowTitle(), u"Form1"_s);
+        QCOMPARE(form->windowTitle(), u"Tidewell — 00:00:00"_s);
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(GdipToken != 0);
@@ -491,9 +491,9 @@ private Q_SLOTS:
         QCOMPARE(message.caption, u"关于"_s);
         QCOMPARE(message.icon, MessageIcon::Information);
         QCOMPARE(message.buttons, MessageStyle::OkOnly);
-        QCOMPARE(
-                message.text,
-                u"Tidewell\r\n版本：0.1 Beta\r\n\r\n作者：Tidewell 开发组\r\n\r\n[Tidewell 开源项目]"_s);
+        QCOMPARE(message.text, u"Tidewell\r\n版本：0.1 Beta\r\n\r\n作者：Tidewell "
+                               u"开发组\r\n\r\n[Tidewell 开源项目]"
+                               u"\r\n\r\n按 ? 或 Shift+F1 查看按键与菜单的说明"_s);
         QVERIFY(!topmostDuringMessage);
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }

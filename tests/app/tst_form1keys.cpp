@@ -232,6 +232,10 @@ void TestForm1Keys::commandTable_data()
     QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << ctrl << false << Form1Command::Close;
     QTest::newRow("F11") << int(Qt::Key_F11) << none << false << Form1Command::ToggleWindow;
     QTest::newRow("Shift+F11") << int(Qt::Key_F11) << shift << false << Form1Command::None;
+    QTest::newRow("?") << int(Qt::Key_Question) << none << false << Form1Command::ShowKeys;
+    QTest::newRow("Shift+?") << int(Qt::Key_Question) << shift << false << Form1Command::ShowKeys;
+    QTest::newRow("Shift+F1") << int(Qt::Key_F1) << shift << false << Form1Command::ShowKeys;
+    QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << ctrl << false << Form1Command::None;
     QTest::newRow("Q") << int(Qt::Key_Q) << none << false << Form1Command::None;
     QTest::newRow("Ctrl+Shift+Q") << int(Qt::Key_Q) << (ctrl | shift) << false
                                   << Form1Command::None;

@@ -469,7 +469,7 @@ E2E_WIN=
 _e2e_window_of() {
     local ids
     # Both must match (--all): without it xdotool takes either, and finds another program's Form1.
-    ids=$(xdotool search --all --onlyvisible --pid "$1" --name '^Form1$' 2>/dev/null) || return 1
+    ids=$(xdotool search --all --onlyvisible --pid "$1" --name '^Tidewell — ' 2>/dev/null) || return 1
     # shellcheck disable=SC2086 # one id a word
     E2E_WIN=$(_e2e_top_level $ids | head -n 1)
     [ -n "$E2E_WIN" ]
@@ -483,7 +483,7 @@ e2e_start() {
     (cd "$E2E_SCRATCH/cwd" && exec "$@") >"$E2E_SCRATCH/program.log" 2>&1 &
     E2E_PROGRAM_PID=$!
     E2E_PIDS+=("$E2E_PROGRAM_PID")
-    e2e_wait_until 30 _e2e_window_of "$E2E_PROGRAM_PID" || e2e_abort "no window Form1 from $1"
+    e2e_wait_until 30 _e2e_window_of "$E2E_PROGRAM_PID" || e2e_abort "no main window from $1"
     e2e_wait_until 30 e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" ||
         e2e_abort "the window shows no ground"
 }

@@ -1,0 +1,168 @@
+// SPDX-FileCopyrightText: 2026 Tidewell developers
+// SPDX-License-Identifier: MIT
+
+#include "timeaccessible.h"
+
+#include "form1.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint32 SecondsPerMinute = 60;
+constexpr qint32 SecondsPerHour = 3600;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("TimeAccessible", text);
+}
+
+// Hours, minutes and seconds in words, the zero parts left out.
+QString durationWords(qint32 seconds)
+{
+    const qint32 hours = seconds / SecondsPerHour;
+    const qint32 minutes = seconds % SecondsPerHour / SecondsPerMinute;
+    const qint32 rest = seconds % SecondsPerMinute;
+    QStringList parts;
+    if (hours > 0)
+        parts << tr("%1 小时").arg(hours);
+    if (minutes > 0)
+        parts << tr("%1 分钟").arg(minutes);
+    if (rest > 0 || parts.isEmpty())
+        parts << tr("%1 秒").arg(rest);
+    return parts.join(u' ');
+}
+
+// The time shown by a main window, a child of its interface without an object of its own.
+class TimeInterface : public QAccessibleInterface
+{
+public:
+    explicit TimeInterface(Form1 *form)
+        : m_form(form)
+    {}
+
+    bool isValid() const override { return m_form != nullptr; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_form != nullptr ? m_form->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return m_form != nullptr ? QAccessible::queryAccessibleInterface(m_form) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (m_form == nullptr)
+            return {};
+        const CountdownClock &clock = m_form->shownClock();
+        switch (kind) {
+        case QAccessible::Name:
+            return SpokenTime(clock.RemainingSeconds(), clock.isTimeUp(), clock.CountingUp());
+        case QAccessible::Value:
+            return m_form->Label1().caption();
+        case QAccessible::Description:
+            return tr("倒计时");
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (m_form == nullptr)
+            return {};
+        const QRect label = m_form->Label1().geometry().toAlignedRect() & m_form->rect();
+        return label.translated(m_form->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = m_form == nullptr || !m_form->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<Form1> m_form;
+};
+
+// A main window: its widgets' children, then the time.
+class Form1Interface : public QAccessibleWidget
+{
+public:
+    explicit Form1Interface(Form1 *form)
+        : QAccessibleWidget(form, QAccessible::Window)
+        , m_time(QAccessible::registerAccessibleInterface(new TimeInterface(form)))
+    {}
+    ~Form1Interface() override { QAccessible::deleteAccessibleInterface(m_time); }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index == QAccessibleWidget::childCount())
+            return QAccessible::accessibleInterface(m_time);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (child == QAccessible::accessibleInterface(m_time))
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QString text(QAccessible::Text kind) const override
+    {
+        // The name stays; the time is the child's, read when asked.
+        if (kind == QAccessible::Name)
+            return u"Tidewell"_s;
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    QAccessible::Id m_time;
+};
+
+QAccessibleInterface *form1Interface(const QString &className, QObject *object)
+{
+    if (className != u"Form1")
+        return nullptr;
+    auto *form = qobject_cast<Form1 *>(object);
+    return form != nullptr ? new Form1Interface(form) : nullptr;
+}
+
+} // namespace
+
+QString SpokenTime(qint32 remainingSeconds, bool timeUp, bool countingUp)
+{
+    if (countingUp)
+        return tr("已超时 %1").arg(durationWords(remainingSeconds));
+    if (timeUp)
+        return tr("时间到");
+    return tr("还剩 %1").arg(durationWords(qMax(0, remainingSeconds)));
+}
+
+QString WindowTitleFor(const QString &timeText)
+{
+    return u"Tidewell — "_s + timeText;
+}
+
+void InstallTimeAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(form1Interface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
