@@ -17,11 +17,6 @@ namespace {
 constexpr qint32 SecondsPerMinute = 60;
 constexpr qint32 SecondsPerHour = 3600;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TimeAccessible", text);
-}
-
 // Hours, minutes and seconds in words, the zero parts left out.
 QString durationWords(qint32 seconds)
 {
@@ -30,11 +25,11 @@ QString durationWords(qint32 seconds)
     const qint32 rest = seconds % SecondsPerMinute;
     QStringList parts;
     if (hours > 0)
-        parts << tr("%1 小时").arg(hours);
+        parts << QCoreApplication::translate("TimeAccessible", "%n 小时", nullptr, hours);
     if (minutes > 0)
-        parts << tr("%1 分钟").arg(minutes);
+        parts << QCoreApplication::translate("TimeAccessible", "%n 分钟", nullptr, minutes);
     if (rest > 0 || parts.isEmpty())
-        parts << tr("%1 秒").arg(rest);
+        parts << QCoreApplication::translate("TimeAccessible", "%n 秒", nullptr, rest);
     return parts.join(u' ');
 }
 
@@ -72,7 +67,7 @@ public:
         case QAccessible::Value:
             return m_form->Label1().caption();
         case QAccessible::Description:
-            return tr("倒计时");
+            return QCoreApplication::translate("TimeAccessible", "倒计时");
         default:
             return {};
         }
@@ -147,10 +142,12 @@ QAccessibleInterface *form1Interface(const QString &className, QObject *object)
 QString SpokenTime(qint32 remainingSeconds, bool timeUp, bool countingUp)
 {
     if (countingUp)
-        return tr("已超时 %1").arg(durationWords(remainingSeconds));
+        return QCoreApplication::translate("TimeAccessible", "已超时 %1")
+                .arg(durationWords(remainingSeconds));
     if (timeUp)
-        return tr("时间到");
-    return tr("还剩 %1").arg(durationWords(qMax(0, remainingSeconds)));
+        return QCoreApplication::translate("TimeAccessible", "时间到");
+    return QCoreApplication::translate("TimeAccessible", "还剩 %1")
+            .arg(durationWords(qMax(0, remainingSeconds)));
 }
 
 QString WindowTitleFor(const QString &timeText)

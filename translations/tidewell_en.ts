@@ -100,6 +100,46 @@
             <numerusform>Every %n minutes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>主题</source>
+        <translation>Theme</translation>
+    </message>
+    <message>
+        <source>天蓝（默认）</source>
+        <translation>Sky blue (default)</translation>
+    </message>
+    <message>
+        <source>深色（高对比度）</source>
+        <translation>Dark (high contrast)</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>自定义颜色</source>
+        <translation>Custom colours</translation>
+    </message>
+    <message>
+        <source>时间大小</source>
+        <translation>Time size</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>屏幕宽度的 60%</source>
+        <translation>60% of the screen width</translation>
+    </message>
+    <message>
+        <source>屏幕宽度的 75%</source>
+        <translation>75% of the screen width</translation>
+    </message>
+    <message>
+        <source>铺满屏幕</source>
+        <translation>Fill the screen</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -135,6 +175,10 @@
         <source>关于</source>
         <translation>About</translation>
     </message>
+    <message>
+        <source>按 ? 或 Shift+F1 查看按键与菜单的说明</source>
+        <translation>Press ? or Shift+F1 to see the keys and the menu</translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -149,6 +193,105 @@
     <message>
         <source>分钟</source>
         <translation>Minutes</translation>
+    </message>
+</context>
+<context>
+    <name>KeysOverlay</name>
+    <message>
+        <source>空格、PageUp、PageDown</source>
+        <translation>Space, Page Up, Page Down</translation>
+    </message>
+    <message>
+        <source>开始或暂停</source>
+        <translation>Start or pause</translation>
+    </message>
+    <message>
+        <source>R、Backspace</source>
+        <translation>R, Backspace</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Enter、T</source>
+        <translation>Enter, T</translation>
+    </message>
+    <message>
+        <source>设置时间</source>
+        <translation>Set the time</translation>
+    </message>
+    <message>
+        <source>+ 或 =、-</source>
+        <translation>+ or =, -</translation>
+    </message>
+    <message>
+        <source>加或减一分钟（Shift+- 减五分钟）</source>
+        <translation>One minute more or less (Shift+- for five less)</translation>
+    </message>
+    <message>
+        <source>Esc、B、.</source>
+        <translation>Esc, B, .</translation>
+    </message>
+    <message>
+        <source>停止响铃</source>
+        <translation>Silence the alarm</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>全屏或窗口</source>
+        <translation>Full screen or a window</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>?、Shift+F1</source>
+        <translation>?, Shift+F1</translation>
+    </message>
+    <message>
+        <source>显示本说明</source>
+        <translation>Show this help</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>Double-click</translation>
+    </message>
+    <message>
+        <source>停止响铃并重置</source>
+        <translation>Silence the alarm and reset</translation>
+    </message>
+    <message>
+        <source>右键</source>
+        <translation>Right-click</translation>
+    </message>
+    <message>
+        <source>菜单：提醒、响铃、主题、时间大小、屏幕</source>
+        <translation>Menu: warnings, alarm, theme, time size, screen</translation>
+    </message>
+    <message>
+        <source>按键与菜单</source>
+        <translation>Keys and menu</translation>
+    </message>
+    <message>
+        <source>按任意键或单击关闭</source>
+        <translation>Press any key or click to close</translation>
     </message>
 </context>
 <context>
@@ -187,6 +330,46 @@
     <message>
         <source>参数错误！RoundSize的值必须大于等于0且小于%1和%2。</source>
         <translation>Invalid value! RoundSize must be at least 0 and less than %1 and %2.</translation>
+    </message>
+</context>
+<context>
+    <name>TimeAccessible</name>
+    <message numerus="yes">
+        <source>%n 小时</source>
+        <translation>
+            <numerusform>%n hour</numerusform>
+            <numerusform>%n hours</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n second</numerusform>
+            <numerusform>%n seconds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>倒计时</source>
+        <translation>Countdown</translation>
+    </message>
+    <message>
+        <source>已超时 %1</source>
+        <translation>%1 over</translation>
+    </message>
+    <message>
+        <source>时间到</source>
+        <translation>Time&apos;s up</translation>
+    </message>
+    <message>
+        <source>还剩 %1</source>
+        <translation>%1 left</translation>
     </message>
 </context>
 </TS>

@@ -97,6 +97,46 @@
             <numerusform>每 %n 分鐘</numerusform>
         </translation>
     </message>
+    <message>
+        <source>主题</source>
+        <translation>主題</translation>
+    </message>
+    <message>
+        <source>天蓝（默认）</source>
+        <translation>天藍（預設）</translation>
+    </message>
+    <message>
+        <source>深色（高对比度）</source>
+        <translation>深色（高對比）</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>淺色</translation>
+    </message>
+    <message>
+        <source>自定义颜色</source>
+        <translation>自訂顏色</translation>
+    </message>
+    <message>
+        <source>时间大小</source>
+        <translation>時間大小</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>屏幕宽度的 60%</source>
+        <translation>螢幕寬度的 60%</translation>
+    </message>
+    <message>
+        <source>屏幕宽度的 75%</source>
+        <translation>螢幕寬度的 75%</translation>
+    </message>
+    <message>
+        <source>铺满屏幕</source>
+        <translation>填滿螢幕</translation>
+    </message>
 </context>
 <context>
     <name>Form1</name>
@@ -132,6 +172,10 @@
         <source>关于</source>
         <translation>關於</translation>
     </message>
+    <message>
+        <source>按 ? 或 Shift+F1 查看按键与菜单的说明</source>
+        <translation>按 ? 或 Shift+F1 檢視按鍵與選單說明</translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -146,6 +190,105 @@
     <message>
         <source>分钟</source>
         <translation>分鐘</translation>
+    </message>
+</context>
+<context>
+    <name>KeysOverlay</name>
+    <message>
+        <source>空格、PageUp、PageDown</source>
+        <translation>空白鍵、PageUp、PageDown</translation>
+    </message>
+    <message>
+        <source>开始或暂停</source>
+        <translation>開始或暫停</translation>
+    </message>
+    <message>
+        <source>R、Backspace</source>
+        <translation>R、Backspace</translation>
+    </message>
+    <message>
+        <source>重置</source>
+        <translation>重設</translation>
+    </message>
+    <message>
+        <source>Enter、T</source>
+        <translation>Enter、T</translation>
+    </message>
+    <message>
+        <source>设置时间</source>
+        <translation>設定時間</translation>
+    </message>
+    <message>
+        <source>+ 或 =、-</source>
+        <translation>+ 或 =、-</translation>
+    </message>
+    <message>
+        <source>加或减一分钟（Shift+- 减五分钟）</source>
+        <translation>加或減一分鐘（Shift+- 減五分鐘）</translation>
+    </message>
+    <message>
+        <source>Esc、B、.</source>
+        <translation>Esc、B、.</translation>
+    </message>
+    <message>
+        <source>停止响铃</source>
+        <translation>停止響鈴</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>全屏或窗口</source>
+        <translation>全螢幕或視窗</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>?、Shift+F1</source>
+        <translation>?、Shift+F1</translation>
+    </message>
+    <message>
+        <source>显示本说明</source>
+        <translation>顯示本說明</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>結束</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>按兩下</translation>
+    </message>
+    <message>
+        <source>停止响铃并重置</source>
+        <translation>停止響鈴並重設</translation>
+    </message>
+    <message>
+        <source>右键</source>
+        <translation>按右鍵</translation>
+    </message>
+    <message>
+        <source>菜单：提醒、响铃、主题、时间大小、屏幕</source>
+        <translation>選單：提醒、響鈴、主題、時間大小、螢幕</translation>
+    </message>
+    <message>
+        <source>按键与菜单</source>
+        <translation>按鍵與選單</translation>
+    </message>
+    <message>
+        <source>按任意键或单击关闭</source>
+        <translation>按任意鍵或按一下以關閉</translation>
     </message>
 </context>
 <context>
@@ -184,6 +327,43 @@
     <message>
         <source>参数错误！RoundSize的值必须大于等于0且小于%1和%2。</source>
         <translation>參數錯誤！RoundSize的值必須大於等於0且小於%1和%2。</translation>
+    </message>
+</context>
+<context>
+    <name>TimeAccessible</name>
+    <message numerus="yes">
+        <source>%n 小时</source>
+        <translation>
+            <numerusform>%n 小時</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 分钟</source>
+        <translation>
+            <numerusform>%n 分鐘</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 秒</source>
+        <translation>
+            <numerusform>%n 秒</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>倒计时</source>
+        <translation>倒數計時</translation>
+    </message>
+    <message>
+        <source>已超时 %1</source>
+        <translation>已超時 %1</translation>
+    </message>
+    <message>
+        <source>时间到</source>
+        <translation>時間到</translation>
+    </message>
+    <message>
+        <source>还剩 %1</source>
+        <translation>還剩 %1</translation>
     </message>
 </context>
 </TS>
