@@ -468,8 +468,8 @@ E2E_WIN=
 
 _e2e_window_of() {
     local ids
-    # Both must match (--all): without it xdotool takes either, and finds another program's Form1.
-    ids=$(xdotool search --all --onlyvisible --pid "$1" --name '^Tidewell — ' 2>/dev/null) || return 1
+    # Both must match (--all): without it xdotool takes either, and finds another program's window.
+    ids=$(xdotool search --all --onlyvisible --pid "$1" --name '^Tidewell( |$)' 2>/dev/null) || return 1
     # shellcheck disable=SC2086 # one id a word
     E2E_WIN=$(_e2e_top_level $ids | head -n 1)
     [ -n "$E2E_WIN" ]

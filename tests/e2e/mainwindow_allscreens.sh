@@ -33,11 +33,11 @@ _all_same() {
     [ "$a" = "$b" ] && { [ $# -eq 0 ] || [ "$a" = "$1" ]; }
 }
 _all_windows() {
-    [ "$(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name '^Tidewell — ' | wc -l)" = "$1" ]
+    [ "$(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name '^Tidewell( |$)' | wc -l)" = "$1" ]
 }
 _all_geometries() {
     local w
-    for w in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name '^Tidewell — '); do
+    for w in $(xdotool search --all --onlyvisible --pid "$E2E_PROGRAM_PID" --name '^Tidewell( |$)'); do
         e2e_geometry "$w"
     done | sort | tr '\n' ';'
 }

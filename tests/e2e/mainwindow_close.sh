@@ -25,7 +25,7 @@ ends() {
     e2e_check "$what ends the program with status 0 (status $status, ${took} s after it)" \
         test "$status" = 0
     e2e_check "and its window is gone" \
-        test -z "$(xdotool search --name '^Tidewell — ' 2>/dev/null)"
+        test -z "$(xdotool search --name '^Tidewell( |$)' 2>/dev/null)"
     e2e_check "and its socket is gone ($socket)" test ! -e "$socket"
     if [ -s "$E2E_SCRATCH/program.log" ]; then
         echo "  the program wrote:"

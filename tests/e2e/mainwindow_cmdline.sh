@@ -24,7 +24,7 @@ for s in 59 58 57 56 55 54 53 52 51 50; do texts+=("00:00:$s" "00:44:$s"); done
 for s in 49 48 47 46 45 44 43 42 41 40; do texts+=("00:00:$s"); done
 e2e_name_pictures "$E2E_SCRATCH" "${texts[@]}"
 shown=
-windows() { xdotool search --onlyvisible --name '^Tidewell — ' 2>/dev/null | wc -l; }
+windows() { xdotool search --onlyvisible --name '^Tidewell( |$)' 2>/dev/null | wc -l; }
 windows_are() { [ "$(windows)" = "$1" ]; }
 lines_of() { wc -l <"$1"; }
 
@@ -77,7 +77,7 @@ first=$E2E_WIN
 run "a second start with 2m" 0 2m
 e2e_expect 10 'stopped 00:02:00' "the running window took 2m, paused as OK leaves it"
 e2e_check "one window is left ($(windows))" windows_are 1
-e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Tidewell — ' 5)" = "$first"
+e2e_check "and it is the first one" test "$(e2e_wait_window --name '^Tidewell( |$)' 5)" = "$first"
 e2e_check "the second start wrote nothing" test ! -s "$err"
 
 run "a second start with '45:00 --start'" 0 45:00 --start

@@ -123,7 +123,7 @@ e2e_expect 30 "stopped 00:00:00" "the window covers the output and shows 00:00:0
 
 if [ "$mode" = xwayland ]; then
     named=$(DISPLAY=$x_display xdotool search --onlyvisible --pid "$E2E_PROGRAM_PID" \
-        --name '^Tidewell — ' 2>/dev/null)
+        --name '^Tidewell( |$)' 2>/dev/null)
     # shellcheck disable=SC2086 # one id a word
     form=$(DISPLAY=$x_display _e2e_top_level $named | head -n 1)
     e2e_check "the window is an X11 window of XWayland ($x_display)" test -n "$form"
