@@ -178,6 +178,8 @@ void RemoteServer::readRequest(QTcpSocket *socket)
         answer(socket, 200, "text/html; charset=utf-8", page(u"control.html"_s));
     } else if (path == u"/view"_s) {
         answer(socket, 200, "text/html; charset=utf-8", page(u"view.html"_s));
+    } else if (path == u"/tidewell.js"_s) {
+        answer(socket, 200, "text/javascript; charset=utf-8", page(u"tidewell.js"_s));
     } else if (path == u"/state"_s) {
         answer(socket, 200, "application/json",
                QJsonDocument(RemoteStateJson(m_state())).toJson(QJsonDocument::Compact));
