@@ -77,7 +77,6 @@ RemoteServer::RemoteServer(QString token, StateSource state, CommandSink command
         for (Client &client : m_clients)
             sendState(client, state, ms);
         m_lastState = state;
-        m_havePublished = true;
     });
 }
 
@@ -91,6 +90,8 @@ bool RemoteServer::listen(const QHostAddress &address, quint16 port)
 {
     if (!m_tcp->listen(address, port))
         return false;
+    // What every WebSocket gets first; publish() sends only what differs from it.
+    m_lastState = m_state();
     m_heartbeat.start();
     return true;
 }
@@ -311,10 +312,9 @@ void RemoteServer::sendState(Client &client, const RemoteState &state, qint64 ms
 void RemoteServer::publish()
 {
     const RemoteState state = m_state();
-    if (m_havePublished && state == m_lastState)
+    if (state == m_lastState)
         return;
     m_lastState = state;
-    m_havePublished = true;
     const qint64 ms = nowMs();
     for (Client &client : m_clients)
         sendState(client, state, ms);
