@@ -71,6 +71,8 @@ RemoteServer::RemoteServer(QString token, StateSource state, CommandSink command
     connect(m_tcp, &QTcpServer::newConnection, this, &RemoteServer::takeTcpConnections);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::takeWebSockets);
     m_heartbeat.setInterval(HeartbeatMs);
+    // Not a little late, as a coarse timer may be: displays are told at least once a second.
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
     connect(&m_heartbeat, &QTimer::timeout, this, [this] {
         const RemoteState state = m_state();
         const qint64 ms = nowMs();
