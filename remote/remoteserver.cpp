@@ -92,6 +92,8 @@ bool RemoteServer::listen(const QHostAddress &address, quint16 port)
 {
     if (!m_tcp->listen(address, port))
         return false;
+    // A handshake handed over holds its place no longer than a request does.
+    m_webSockets->setHandshakeTimeout(m_limits.requestTimeoutMs);
     // What every WebSocket gets first; publish() sends only what differs from it.
     m_lastState = m_state();
     m_heartbeat.start();
