@@ -16,6 +16,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -84,8 +86,13 @@ RemoteServer::RemoteServer(QString token, StateSource state, CommandSink command
 
 RemoteServer::~RemoteServer()
 {
-    for (Client &client : m_clients)
-        client.socket->disconnect(this);
+    // While this is still whole: the sockets' ends count down what it holds.
+    for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnect(this);
+        delete socket;
+    }
+    delete std::exchange(m_webSockets, nullptr);
+    delete std::exchange(m_tcp, nullptr);
 }
 
 bool RemoteServer::listen(const QHostAddress &address, quint16 port)

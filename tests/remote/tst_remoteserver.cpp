@@ -163,8 +163,8 @@ void TestRemoteServer::handshake()
     start();
     Client client(m_port, query);
     if (!open) {
-        QTRY_COMPARE_WITH_TIMEOUT(client.socket.closeCode(), QWebSocketProtocol::CloseCode(4403),
-                                  WaitMs);
+        // As a number: the application's codes are outside the toolkit's enumeration.
+        QTRY_COMPARE_WITH_TIMEOUT(int(client.socket.closeCode()), 4403, WaitMs);
         QVERIFY(client.received.isEmpty());
         return;
     }
@@ -262,7 +262,7 @@ void TestRemoteServer::largeFrameCloses()
                              + QString(1 << 20, u'x') + u"\"}"_s;
     client.socket.sendTextMessage(megabyte);
     QTRY_COMPARE_WITH_TIMEOUT(client.socket.state(), QAbstractSocket::UnconnectedState, WaitMs);
-    QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QCOMPARE(int(client.socket.closeCode()), int(QWebSocketProtocol::CloseCodeTooMuchData));
     QVERIFY(m_taken.isEmpty());
     // A frame at the bound is read.
     Client next(m_port, u"?token=hall-7"_s);
