@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tidewell developers
 // SPDX-License-Identifier: MIT
 
+#include "cuemenu.h"
 #include "form1.h"
 #include "remotelink.h"
 
@@ -9,6 +10,10 @@
 #include <remoteserver.h>
 #include <ticktimer.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +32,22 @@ QString settingOf(const RemoteState &state, QStringView key)
     return u"(none)"_s;
 }
 
+// The action of that text in the menu the window opens now.
+QAction *menuAction(Form1 &form, const QString &text)
+{
+    delete form.findChild<CueMenu *>();
+    const QPoint inside(300, 700);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, form.mapToGlobal(inside));
+    QApplication::sendEvent(&form, &event);
+    const CueMenu *menu = form.findChild<CueMenu *>();
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 } // namespace
 
 class TestRemoteLink : public QObject
@@ -39,6 +60,7 @@ private Q_SLOTS:
     void untimedCommands_data();
     void untimedCommands();
     void stateOfTheWindow();
+    void menuSwitchesServing();
 };
 
 void TestRemoteLink::startIsSaidAheadAndTakesTheTickPhase()
@@ -145,6 +167,34 @@ void TestRemoteLink::stateOfTheWindow()
     QCOMPARE(settingOf(state, SoundKey), u"(none)"_s);
     QCOMPARE(settingOf(state, LastPresetKey), u"(none)"_s);
     QCOMPARE(settingOf(state, OvertimeKey), u"false"_s);
+}
+
+void TestRemoteLink::menuSwitchesServing()
+{
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy serve(&form, &Form1::serveChosen);
+    QSignalSpy code(&form, &Form1::controlCodeChosen);
+    const QString serveText = u"作为控制器在网络上提供服务"_s;
+    const QString codeText = u"显示控制页的二维码…"_s;
+
+    QAction *serving = menuAction(form, serveText);
+    QVERIFY(serving != nullptr);
+    QVERIFY(serving->isCheckable() && !serving->isChecked());
+    QVERIFY(!menuAction(form, codeText)->isEnabled());
+    menuAction(form, serveText)->trigger();
+    QCOMPARE(serve.count(), 1);
+    QCOMPARE(serve.first().first().toBool(), true);
+
+    form.setServing(true);
+    QVERIFY(menuAction(form, serveText)->isChecked());
+    QAction *showCode = menuAction(form, codeText);
+    QVERIFY(showCode->isEnabled());
+    showCode->trigger();
+    QCOMPARE(code.count(), 1);
+    menuAction(form, serveText)->trigger();
+    QCOMPARE(serve.last().first().toBool(), false);
 }
 
 QTEST_MAIN(TestRemoteLink)
