@@ -10,6 +10,7 @@
 #include "theme.h"
 
 #include <durationtext.h>
+#include <httprequest.h>
 #include <messagetext.h>
 #include <untiltime.h>
 
@@ -103,6 +104,17 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             u"that is less, centred; fill is 90%, normal the usual size and place."_s,
             u"fill|N%|normal"_s);
     parser.addOptions({theme, size});
+    const QCommandLineOption serve(
+            u"serve"_s,
+            u"Be a controller: serve the control page, the view page and their WebSocket on "
+            u"PORT of every address, or of ADDRESS alone."_s,
+            u"[ADDRESS:]PORT"_s);
+    const QCommandLineOption pin(
+            u"pin"_s,
+            u"The token the control page needs with --serve, 4 to 64 letters, digits, - and _; "
+            u"a random one by default."_s,
+            u"TOKEN"_s);
+    parser.addOptions({serve, pin});
     AddCueOptions(parser);
     const QCommandLineOption until(
             u"until"_s,
@@ -139,7 +151,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     const QStringList valueOptions
             = CueOptionsWithValues() + QStringList{until.names().first(),  message.names().first(),
                                                    screen.names().first(), language.names().first(),
-                                                   theme.names().first(),  size.names().first()};
+                                                   theme.names().first(),  size.names().first(),
+                                                   serve.names().first(),  pin.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -220,6 +233,14 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     if (parser.isSet(size) && !ReadTimeSize(result.size))
         return failure(u"--size takes fill, normal or a share of the screen from 10% to 90%, not "_s
                        + quoted(result.size));
+    result.serve = parser.value(serve);
+    if (parser.isSet(serve) && !ReadListenAddress(result.serve))
+        return failure(u"--serve takes a port, or an address and a port, such as 8710 or "
+                       u"127.0.0.1:8710, not "_s
+                       + quoted(result.serve));
+    result.pin = parser.value(pin);
+    if (parser.isSet(pin) && !ValidToken(result.pin))
+        return failure(u"--pin takes 4 to 64 letters, digits, - and _"_s);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

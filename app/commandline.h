@@ -56,6 +56,10 @@ struct CommandLine
     QString theme;
     // The time's size (--size), as ReadTimeSize reads it; empty for the setting's.
     QString size;
+    // Serve the pages and the WebSocket of a controller (--serve [ADDRESS:]PORT), as given;
+    // empty for the setting's. The control token (--pin), empty for a random one.
+    QString serve;
+    QString pin;
     // Lines of the program's to say before going on (a time for --until that is tomorrow's,
     // a second window over the first).
     QStringList notices;

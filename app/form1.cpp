@@ -479,6 +479,7 @@ void Form1::ShowTimeText(const QString &text)
         if (mirror != nullptr)
             mirror->showCaption(text);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+    Q_EMIT shownChanged();
 }
 
 void Form1::showCaption(const QString &text)
@@ -521,6 +522,7 @@ void Form1::SetTimerEnabled(bool enabled)
 {
     m_timer1->setEnabled(enabled);
     m_awake.setCounting(enabled);
+    Q_EMIT shownChanged();
 }
 
 void Form1::SetAlarm(bool on)
@@ -549,9 +551,11 @@ void Form1::setCueSettings(const CueSettings &settings)
         m_guard.setOn(settings.lock);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
+    SetAlarmMuted(settings.mute);
     showCues(true);
     // The bar comes or goes with its setting.
     DrawTime();
+    Q_EMIT shownChanged();
 }
 
 void Form1::showCues(bool draw)
@@ -564,6 +568,7 @@ void Form1::showCues(bool draw)
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons)
             b->setGroundColours(*colour, *colour);
+        Q_EMIT shownChanged();
     }
     if (change.redraw)
         drawOwnTime();
@@ -793,6 +798,14 @@ void Form1::openCueMenu(const QPoint &globalPos)
         }
     });
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
+    menu->addSeparator();
+    QAction *serve = menu->addAction(tr("作为控制器在网络上提供服务"));
+    serve->setCheckable(true);
+    serve->setChecked(m_serving);
+    connect(serve, &QAction::toggled, this, &Form1::serveChosen);
+    QAction *code = menu->addAction(tr("显示控制页的二维码…"));
+    code->setEnabled(m_serving);
+    connect(code, &QAction::triggered, this, &Form1::controlCodeChosen);
     connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
         setAllScreens(all);
         Q_EMIT allScreensChosen(all);
@@ -891,6 +904,7 @@ void Form1::setMessage(const QString &text)
 {
     m_message = MessageText(text);
     DrawTime();
+    Q_EMIT shownChanged();
 }
 
 void Form1::bringToFront()

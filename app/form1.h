@@ -136,6 +136,8 @@ public:
     // The line shown under the time, as MessageText makes it; empty for none.
     void setMessage(const QString &text);
     const QString &message() const { return m_message; }
+    // Whether the window serves as a controller, for its menu.
+    void setServing(bool serving) { m_serving = serving; }
     // The lock of a running count (CueSettings::lock), with the action that waits now.
     const SlipGuard &guard() const { return m_guard; }
 
@@ -157,6 +159,13 @@ Q_SIGNALS:
     // The right-click menu chose a theme, by name, or a size of the time, as TimeSizeText says.
     void themeChosen(const QString &name);
     void timeSizeChosen(const QString &text);
+    // The right-click menu switched serving as a controller, or asked for the control page's
+    // code.
+    void serveChosen(bool serve);
+    void controlCodeChosen();
+    // What the window shows or how it counts may have changed: the time, the running state,
+    // the ground, the message or the cue settings.
+    void shownChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -263,4 +272,5 @@ private:
     double m_timeScale = 1.0;
     // The chosen size is laid out for time-up, which shows.
     bool m_sizedForTimeUp = false;
+    bool m_serving = false;
 };

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "commandline.h"
+#include "controlcodewindow.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "instancemessage.h"
 #include "language.h"
+#include "remotelink.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
 #include "theme.h"
@@ -285,6 +287,38 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                          form.takeRequest(*later);
                          form.bringToFront();
                      });
+    // A controller: the command line's address, else the setting's; the menu switches it and
+    // writes the setting.
+    RemoteLink remote(form);
+    const QString token = line.pin.isEmpty() ? RandomToken() : line.pin;
+    const QString serveKey = QString::fromUtf16(ServeKey);
+    const QString served
+            = line.serve.isEmpty() ? LoadWindowSetting(settingsPath, serveKey) : line.serve;
+    if (!served.isEmpty() && ReadSwitch(served) != false) {
+        if (const std::optional<ListenAddress> address = ReadListenAddress(served))
+            form.setServing(remote.serve(*address, token));
+        else
+            say(u"cannot read "_s + serveKey + u" \""_s + served + u"\"; not serving"_s);
+    }
+    QObject::connect(&form, &Form1::serveChosen, &form, [&](bool on) {
+        if (on) {
+            const std::optional<ListenAddress> address = ReadListenAddress(served);
+            const ListenAddress chosen
+                    = address.value_or(ListenAddress{QString(), DefaultServePort});
+            form.setServing(remote.serve(chosen, token));
+            if (remote.serving())
+                SaveWindowSetting(settingsPath, serveKey,
+                                  address ? served : QString::number(DefaultServePort));
+        } else {
+            remote.stop();
+            form.setServing(false);
+            SaveWindowSetting(settingsPath, serveKey, u"off"_s);
+        }
+    });
+    QObject::connect(&form, &Form1::controlCodeChosen, &form, [&] {
+        if (remote.serving())
+            ShowControlCode(&form, remote.controlUrl());
+    });
     form.takeRequest(request);
     form.show();
     // The keys work from the start, without a click on the window first.

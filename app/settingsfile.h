@@ -36,6 +36,8 @@ inline constexpr char16_t LanguageKey[] = u"ui/language";
 
 // The time's size, as ReadTimeSize reads it. The theme's keys are in theme.h.
 inline constexpr char16_t TimeSizeKey[] = u"ui/size";
+// Where the window serves as a controller, as --serve reads it; empty or "off" for nowhere.
+inline constexpr char16_t ServeKey[] = u"remote/serve";
 
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);

@@ -25,6 +25,8 @@ run_packages=(
     fonts-noto-cjk
     # lrelease, which builds the translations, and the toolkit's own translations of its buttons
     qt6-l10n-tools qt6-translations-l10n
+    # the controller's WebSocket (--serve) and the QR code of its control page
+    qt6-websockets-dev libqrcodegencpp-dev
 )
 package_packages=(
     # the libraries the package depends on (dpkg-shlibdeps, file)
@@ -66,6 +68,9 @@ test_packages=(
     libxfixes-dev
     # the accessibility bus and registry, for the test that reads the time as a screen reader
     at-spi2-core
+    # a browser driven through its DevTools protocol, for the end-to-end tests of the
+    # controller's pages, and a WebSocket client for its bad-input test
+    chromium chromium-headless-shell python3-websockets
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 
