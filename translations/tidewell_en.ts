@@ -179,6 +179,14 @@
         <source>按 ? 或 Shift+F1 查看按键与菜单的说明</source>
         <translation>Press ? or Shift+F1 to see the keys and the menu</translation>
     </message>
+    <message>
+        <source>作为控制器在网络上提供服务</source>
+        <translation>Serve as a controller on the network</translation>
+    </message>
+    <message>
+        <source>显示控制页的二维码…</source>
+        <translation>Show the control page&apos;s QR code…</translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -299,6 +307,17 @@
     <message>
         <source>已暂停</source>
         <translation>Paused</translation>
+    </message>
+</context>
+<context>
+    <name>QDialog</name>
+    <message>
+        <source>控制页</source>
+        <translation>Control page</translation>
+    </message>
+    <message>
+        <source>用手机扫描以打开控制页：</source>
+        <translation>Scan with a phone to open the control page:</translation>
     </message>
 </context>
 <context>

@@ -176,6 +176,14 @@
         <source>按 ? 或 Shift+F1 查看按键与菜单的说明</source>
         <translation>按 ? 或 Shift+F1 檢視按鍵與選單說明</translation>
     </message>
+    <message>
+        <source>作为控制器在网络上提供服务</source>
+        <translation>作為控制器在網路上提供服務</translation>
+    </message>
+    <message>
+        <source>显示控制页的二维码…</source>
+        <translation>顯示控制頁的 QR 碼…</translation>
+    </message>
 </context>
 <context>
     <name>Form2</name>
@@ -296,6 +304,17 @@
     <message>
         <source>已暂停</source>
         <translation>已暫停</translation>
+    </message>
+</context>
+<context>
+    <name>QDialog</name>
+    <message>
+        <source>控制页</source>
+        <translation>控制頁</translation>
+    </message>
+    <message>
+        <source>用手机扫描以打开控制页：</source>
+        <translation>用手機掃描以開啟控制頁：</translation>
     </message>
 </context>
 <context>
