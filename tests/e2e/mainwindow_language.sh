@@ -16,7 +16,7 @@ command -v tesseract >/dev/null || e2e_abort "tesseract is not installed"
 shots=${TIDEWELL_E2E_OUT:-$E2E_SCRATCH/out}/language
 rm -rf "$shots"
 mkdir -p "$shots"
-menu_at=(300 700)
+menu_at=(300 500)
 # Below the buttons, whose start icon changes at once.
 below_buttons=1920x960+0+120
 
