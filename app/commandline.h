@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The exit status of a command line that cannot be used.
 inline constexpr int UsageExitStatus = 2;
 
@@ -18,7 +20,7 @@ inline constexpr int UsageExitStatus = 2;
 //   tidewell [DURATION] [--start] [--new-window] [--help] [--version] [cue options]
 //            [--until HH:MM[:SS]] [--message TEXT]
 //            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
-//            [--hide-pointer]
+//            [--hide-pointer] [--follow [URL|NAME]]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -49,6 +51,8 @@ struct CommandLine
     bool allScreens = false;
     // The pointer hides over the clock when still (--hide-pointer).
     bool hidePointer = false;
+    // Follow a controller (--follow): its URL, its name, or empty for the first one found.
+    std::optional<QString> follow;
     // Lines of the program's to say before going on (a time for --until that is tomorrow's,
     // a second window over the first).
     QStringList notices;
@@ -59,5 +63,8 @@ struct CommandLine
 // duration with a sign, not options. --version goes before --help, as in the toolkit.
 // --until is a duration from now, the local time with its zone, and starts it; --message TEXT
 // is the request's message as MessageText makes it ("" clears).
+// A URL --follow can connect to: ws:// or http://, with a host.
+bool ValidFollowUrl(const QString &text);
+
 CommandLine ParseCommandLine(const QStringList &arguments,
                              const QDateTime &now = QDateTime::currentDateTime());

@@ -5,6 +5,7 @@
 
 #include "autosizelabel.h"
 #include "cuepresenter.h"
+#include "form1keys.h"
 #include "pointerhider.h"
 #include "requesthandler.h"
 #include "screenfollower.h"
@@ -117,6 +118,11 @@ public:
     const QString &message() const { return m_message; }
     // The lock of a running count (CueSettings::lock), with the action that waits now.
     const SlipGuard &guard() const { return m_guard; }
+    // A count kept elsewhere (a controller's): the clock no longer ticks by itself, and reset,
+    // start/pause and the steps of the time left go to route instead (seconds: the step).
+    using CommandRoute = std::function<void(Form1Command command, qint32 seconds)>;
+    void followCount(CommandRoute route);
+    bool following() const { return bool(m_route); }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
@@ -216,4 +222,5 @@ private:
     QList<QPointer<Form1>> m_mirrors;
     ScreenWindows *m_screenWindows = nullptr;
     PointerHider m_pointerHider;
+    CommandRoute m_route;
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "commandline.h"
+#include "followstart.h"
 #include "form1.h"
 #include "instancemessage.h"
 #include "screenfollower.h"
@@ -236,6 +237,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                          form.bringToFront();
                      });
     form.takeRequest(request);
+    if (line.follow && !StartFollowing(form, *line.follow))
+        return EXIT_FAILURE;
     form.show();
     // The keys work from the start, without a click on the window first.
     form.activateWindow();
@@ -269,7 +272,8 @@ int main(int argc, char *argv[])
     if (line.listScreens)
         return listScreens(argv);
     // One window per user and display, unless another is asked for.
-    const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
+    // A window that follows a controller is one of its own: a later start is not for it.
+    const QString channelPath = line.newWindow || line.follow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())
         if (const std::optional<int> status = handedOver(channelPath, line))
             return *status;
