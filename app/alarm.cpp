@@ -30,6 +30,8 @@ struct Shared
     QString reportedFile;
     // The living alarms, the newest last.
     QList<Alarm *> alarms;
+    // Nothing sounds; the alarm still comes on and goes off.
+    bool muted = false;
 };
 
 Shared &shared()
@@ -181,6 +183,11 @@ void Alarm::set(bool on)
     if (!isSoundFile(path))
         return;
     AlarmOn = on;
+    if (on && shared().muted) {
+        // As a sound that has played out at once.
+        QMetaObject::invokeMethod(this, &Alarm::soundEnded, Qt::QueuedConnection);
+        return;
+    }
     if (on) {
         m_playing = true;
         PlayWave(path, chosen ? standardSound() : QString(), true);
@@ -254,7 +261,14 @@ void SetAlarm(bool on)
     Alarm::current().set(on);
 }
 
+void SetAlarmMuted(bool muted)
+{
+    shared().muted = muted;
+}
+
 void PlayWarningSound()
 {
+    if (shared().muted)
+        return;
     PlayWave(Alarm::directory() + u"/Warn.wav"_s, true);
 }

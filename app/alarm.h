@@ -95,5 +95,8 @@ void SetAlarmRepeatMinuteLength(qint64 milliseconds);
 // restores the real second.
 void SetAlarmRepeatPause(qint64 milliseconds);
 
+// Muted, the alarm and the warning sound play nothing; the alarm still switches.
+void SetAlarmMuted(bool muted);
+
 // The short warning sound, Warn.wav in the sound directory, played once without waiting.
 void PlayWarningSound();

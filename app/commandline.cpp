@@ -7,6 +7,7 @@
 #include "programversion.h"
 
 #include <durationtext.h>
+#include <httprequest.h>
 #include <messagetext.h>
 #include <untiltime.h>
 
@@ -96,6 +97,17 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             u"hide-pointer"_s,
             u"Hide the pointer over the full-screen clock after 3 s without movement."_s);
     parser.addOption(hidePointer);
+    const QCommandLineOption serve(
+            u"serve"_s,
+            u"Be a controller: serve the control and view pages and their WebSocket on PORT "
+            u"(all addresses, or only ADDRESS), as docs/remote.md describes."_s,
+            u"[ADDRESS:]PORT"_s);
+    const QCommandLineOption pin(
+            u"pin"_s,
+            u"The token the control page needs with --serve, 4 to 64 letters, digits, - and _; "
+            u"a random one by default."_s,
+            u"TOKEN"_s);
+    parser.addOptions({serve, pin});
     AddCueOptions(parser);
     const QCommandLineOption until(
             u"until"_s,
@@ -134,9 +146,10 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             words[i] = u"--follow="_s;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
-    const QStringList valueOptions = CueOptionsWithValues()
-                                     + QStringList{until.names().first(), message.names().first(),
-                                                   screen.names().first(), follow.names().first()};
+    const QStringList valueOptions
+            = CueOptionsWithValues() + QStringList{until.names().first(),  message.names().first(),
+                                                   screen.names().first(), serve.names().first(),
+                                                   pin.names().first(),    follow.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -212,6 +225,14 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             return failure(u"--follow takes ws://HOST:PORT or http://HOST:PORT, not "_s
                            + quoted(*result.follow));
     }
+    result.serve = parser.value(serve);
+    if (parser.isSet(serve) && !ReadListenAddress(result.serve))
+        return failure(u"--serve takes a port, or an address and a port, such as 8710 or "
+                       u"127.0.0.1:8710, not "_s
+                       + quoted(result.serve));
+    result.pin = parser.value(pin);
+    if (parser.isSet(pin) && !ValidToken(result.pin))
+        return failure(u"--pin takes 4 to 64 letters, digits, - and _"_s);
     QString cueError;
     if (!ReadCueOptions(parser, &result.cues, &cueError))
         return failure(cueError);

@@ -53,6 +53,10 @@ struct CommandLine
     bool hidePointer = false;
     // Follow a controller (--follow): its URL, its name, or empty for the first one found.
     std::optional<QString> follow;
+    // Serve the pages and the WebSocket of a controller (--serve [ADDRESS:]PORT), as given;
+    // empty for the setting's. The control token (--pin), empty for a random one.
+    QString serve;
+    QString pin;
     // Lines of the program's to say before going on (a time for --until that is tomorrow's,
     // a second window over the first).
     QStringList notices;

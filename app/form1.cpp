@@ -407,6 +407,7 @@ void Form1::ShowTimeText(const QString &text)
         if (mirror != nullptr)
             mirror->m_label1.setCaption(text);
     m_awake.setTimeUpShown(text == QStringView(TimeUpText));
+    Q_EMIT shownChanged();
 }
 
 void Form1::ShowStartPauseIcon(const QString &drawingCommand)
@@ -422,6 +423,7 @@ void Form1::SetTimerEnabled(bool enabled)
     // A followed count's seconds come from its controller's.
     m_timer1->setEnabled(enabled && !m_route);
     m_awake.setCounting(enabled);
+    Q_EMIT shownChanged();
 }
 
 void Form1::SetAlarm(bool on)
@@ -450,9 +452,11 @@ void Form1::setCueSettings(const CueSettings &settings)
         m_guard.setOn(settings.lock);
     SetAlarmRepeat(settings.repeatMinutes);
     SetAlarmSoundFile(settings.soundPath);
+    SetAlarmMuted(settings.mute);
     showCues(true);
     // The bar comes or goes with its setting.
     DrawTime();
+    Q_EMIT shownChanged();
 }
 
 void Form1::showCues(bool draw)
@@ -465,6 +469,7 @@ void Form1::showCues(bool draw)
         // The buttons' faces are the ground too, until hovered.
         for (sGraphicsButton *b : m_buttons)
             b->setGroundColours(*colour, *colour);
+        Q_EMIT shownChanged();
     }
     if (change.redraw)
         drawOwnTime();
@@ -684,6 +689,14 @@ void Form1::openCueMenu(const QPoint &globalPos)
         Q_EMIT hidePointerChosen(hide);
     });
     connect(menu, &CueMenu::windowedChosen, this, &Form1::setWindowed);
+    menu->addSeparator();
+    QAction *serve = menu->addAction(tr("作为控制器在网络上提供服务"));
+    serve->setCheckable(true);
+    serve->setChecked(m_serving);
+    connect(serve, &QAction::toggled, this, &Form1::serveChosen);
+    QAction *code = menu->addAction(tr("显示控制页的二维码…"));
+    code->setEnabled(m_serving);
+    connect(code, &QAction::triggered, this, &Form1::controlCodeChosen);
     connect(menu, &CueMenu::allScreensChosen, this, [this](bool all) {
         setAllScreens(all);
         Q_EMIT allScreensChosen(all);
@@ -776,6 +789,7 @@ void Form1::setMessage(const QString &text)
 {
     m_message = MessageText(text);
     DrawTime();
+    Q_EMIT shownChanged();
 }
 
 void Form1::followCount(CommandRoute route)

@@ -116,6 +116,8 @@ public:
     // The line shown under the time, as MessageText makes it; empty for none.
     void setMessage(const QString &text);
     const QString &message() const { return m_message; }
+    // Whether the window serves as a controller, for its menu.
+    void setServing(bool serving) { m_serving = serving; }
     // The lock of a running count (CueSettings::lock), with the action that waits now.
     const SlipGuard &guard() const { return m_guard; }
     // A count kept elsewhere (a controller's): the clock no longer ticks by itself, and reset,
@@ -139,6 +141,13 @@ Q_SIGNALS:
     void allScreensChosen(bool all);
     // The right-click menu switched the pointer's hiding.
     void hidePointerChosen(bool hide);
+    // The right-click menu switched serving as a controller, or asked for the control page's
+    // code.
+    void serveChosen(bool serve);
+    void controlCodeChosen();
+    // What the window shows or how it counts may have changed: the time, the running state,
+    // the ground, the message or the cue settings.
+    void shownChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -223,4 +232,5 @@ private:
     ScreenWindows *m_screenWindows = nullptr;
     PointerHider m_pointerHider;
     CommandRoute m_route;
+    bool m_serving = false;
 };

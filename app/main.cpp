@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "commandline.h"
+#include "controlcodewindow.h"
 #include "followstart.h"
 #include "form1.h"
 #include "instancemessage.h"
+#include "remotelink.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
 #include "windowmode.h"
@@ -236,6 +238,39 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                          form.takeRequest(*later);
                          form.bringToFront();
                      });
+    // A controller: the command line's address, else the setting's; the menu switches it and
+    // writes the setting.
+    RemoteLink remote(form);
+    const QString token = line.pin.isEmpty() ? RandomToken() : line.pin;
+    const QString serveKey = QString::fromUtf16(ServeKey);
+    const QString served
+            = line.serve.isEmpty() ? LoadWindowSetting(settingsPath, serveKey) : line.serve;
+    // A window that follows serves no count of its own.
+    if (!line.follow && !served.isEmpty() && ReadSwitch(served) != false) {
+        if (const std::optional<ListenAddress> address = ReadListenAddress(served))
+            form.setServing(remote.serve(*address, token));
+        else
+            say(u"cannot read "_s + serveKey + u" \""_s + served + u"\"; not serving"_s);
+    }
+    QObject::connect(&form, &Form1::serveChosen, &form, [&](bool on) {
+        if (on) {
+            const std::optional<ListenAddress> address = ReadListenAddress(served);
+            const ListenAddress chosen
+                    = address.value_or(ListenAddress{QString(), DefaultServePort});
+            form.setServing(remote.serve(chosen, token));
+            if (remote.serving())
+                SaveWindowSetting(settingsPath, serveKey,
+                                  address ? served : QString::number(DefaultServePort));
+        } else {
+            remote.stop();
+            form.setServing(false);
+            SaveWindowSetting(settingsPath, serveKey, u"off"_s);
+        }
+    });
+    QObject::connect(&form, &Form1::controlCodeChosen, &form, [&] {
+        if (remote.serving())
+            ShowControlCode(&form, remote.controlUrl());
+    });
     form.takeRequest(request);
     if (line.follow && !StartFollowing(form, *line.follow))
         return EXIT_FAILURE;

@@ -31,6 +31,8 @@ inline constexpr char16_t ScreenKey[] = u"window/screen";
 inline constexpr char16_t GeometryKey[] = u"window/geometry";
 // Whether the pointer hides over the clock: true or false.
 inline constexpr char16_t HidePointerKey[] = u"window/hide-pointer";
+// Where the window serves as a controller, as --serve reads it; empty or "off" for nowhere.
+inline constexpr char16_t ServeKey[] = u"remote/serve";
 
 // The text of a window setting in the file at path; empty where the file or the key is missing.
 QString LoadWindowSetting(const QString &path, const QString &key);

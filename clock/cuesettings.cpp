@@ -83,7 +83,8 @@ QStringList CueSettings::keys()
             QString::fromUtf16(WarnSoundKey), QString::fromUtf16(ShowPausedKey),
             QString::fromUtf16(OvertimeKey),  QString::fromUtf16(LockKey),
             QString::fromUtf16(RememberKey),  QString::fromUtf16(LastPresetKey),
-            QString::fromUtf16(ProgressKey),  QString::fromUtf16(ClockKey)};
+            QString::fromUtf16(ProgressKey),  QString::fromUtf16(ClockKey),
+            QString::fromUtf16(MuteKey)};
 }
 
 bool CueSettings::read(QStringView key, const QString &text)
@@ -118,6 +119,7 @@ bool CueSettings::read(QStringView key, const QString &text)
                    : key == QStringView(RememberKey)   ? &remember
                    : key == QStringView(ProgressKey)   ? &progress
                    : key == QStringView(ClockKey)      ? &clock
+                   : key == QStringView(MuteKey)       ? &mute
                                                        : nullptr;
     const std::optional<bool> on = target != nullptr ? ReadSwitch(text) : std::nullopt;
     if (on)
@@ -155,6 +157,8 @@ QString CueSettings::text(QStringView key) const
         return switchText(progress);
     if (key == QStringView(ClockKey))
         return switchText(clock);
+    if (key == QStringView(MuteKey))
+        return switchText(mute);
     return {};
 }
 
@@ -180,7 +184,9 @@ QList<std::pair<QString, QString>> CueOverrides::texts() const
                           warnSeconds.has_value(), warnSound.has_value(), showPaused.has_value(),
                           overtime.has_value(), lock.has_value(),
                           // Neither is given on a command line.
-                          false, false, progress.has_value(), clock.has_value()};
+                          false, false, progress.has_value(), clock.has_value(),
+                          // Set from a remote or the file only.
+                          false};
     const QStringList keys = CueSettings::keys();
     Q_ASSERT(keys.size() == static_cast<qsizetype>(std::size(given)));
     QList<std::pair<QString, QString>> result;

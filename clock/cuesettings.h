@@ -28,6 +28,7 @@ inline constexpr char16_t RememberKey[] = u"timer/remember";
 inline constexpr char16_t ProgressKey[] = u"cues/progress";
 inline constexpr char16_t ClockKey[] = u"cues/clock";
 inline constexpr char16_t LastPresetKey[] = u"timer/preset";
+inline constexpr char16_t MuteKey[] = u"alarm/mute";
 
 // What a command line sets; an empty member leaves the setting as the file has it.
 struct CueOverrides
@@ -73,6 +74,8 @@ struct CueSettings
     bool progress = false;
     // A small line with the time of day and the time the count will end ("14:05 → 15:30").
     bool clock = false;
+    // The alarm and the warnings make no sound; what is shown stays as it is.
+    bool mute = false;
 
     static QStringList keys();
     // Takes text as the value of key; false, with nothing changed, where it cannot be read or

@@ -23,6 +23,8 @@ run_packages=(
     libxcb-screensaver0-dev
     # the font the windows' Chinese texts fall back to
     fonts-noto-cjk
+    # the controller's WebSocket (--serve) and the QR code of its control page
+    qt6-websockets-dev libqrcodegencpp-dev
 )
 package_packages=(
     # the libraries the package depends on (dpkg-shlibdeps, file)
@@ -57,6 +59,9 @@ test_packages=(
     weston xwayland qt6-wayland
     # reading the screen through shared memory every millisecond, for the test of whole frames
     libxext-dev
+    # a browser driven through its DevTools protocol, for the end-to-end tests of the
+    # controller's pages, and a WebSocket client for its bad-input test
+    chromium chromium-headless-shell python3-websockets
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -115,17 +115,17 @@ void TestSettingsFile::load_data()
     const QString defaults = u"alarm/repeat=0|alarm/flash=false|alarm/sound=|cues/warn=|"
                              u"cues/warn-sound=false|cues/show-paused=false|cues/overtime=false|"
                              u"timer/lock=false|timer/remember=false|timer/preset=0s|"
-                             u"cues/progress=false|cues/clock=false"_s;
+                             u"cues/progress=false|cues/clock=false|alarm/mute=false"_s;
     QTest::newRow("no file") << QByteArray() << defaults << QStringList();
     QTest::newRow("every key")
-            << QByteArray("[alarm]\nrepeat=5\nflash=true\nsound=/x/bell.wav\n"
+            << QByteArray("[alarm]\nrepeat=5\nflash=true\nsound=/x/bell.wav\nmute=on\n"
                           "[cues]\nwarn=\"5m,1m\"\nwarn-sound=yes\nshow-paused=on\novertime="
                           "1\nprogress=on\nclock=yes\n"
                           "[timer]\nlock=true\nremember=true\npreset=25m\n")
             << u"alarm/repeat=5|alarm/flash=true|alarm/sound=/x/bell.wav|cues/warn=5m,1m|"
                u"cues/warn-sound=true|cues/show-paused=true|cues/overtime=true|timer/lock=true|"
                u"timer/remember=true|timer/preset=25m|"
-               u"cues/progress=true|cues/clock=true"_s
+               u"cues/progress=true|cues/clock=true|alarm/mute=true"_s
             << QStringList();
     // Unquoted, the toolkit reads a list; it is the same text.
     QTest::newRow("a list unquoted")
@@ -133,7 +133,7 @@ void TestSettingsFile::load_data()
             << u"alarm/repeat=0|alarm/flash=false|alarm/sound=|cues/warn=5m,1m,30s|"
                u"cues/warn-sound=false|cues/show-paused=false|cues/overtime=false|"
                u"timer/lock=false|timer/remember=false|timer/preset=0s|"
-               u"cues/progress=false|cues/clock=false"_s
+               u"cues/progress=false|cues/clock=false|alarm/mute=false"_s
             << QStringList();
     QTest::newRow("bad values are ignored, the rest read")
             << QByteArray("[alarm]\nrepeat=-3\nflash=sometimes\n"
@@ -141,7 +141,7 @@ void TestSettingsFile::load_data()
             << u"alarm/repeat=0|alarm/flash=false|alarm/sound=|cues/warn=|"
                u"cues/warn-sound=false|cues/show-paused=true|cues/overtime=false|"
                u"timer/lock=false|timer/remember=false|timer/preset=0s|"
-               u"cues/progress=false|cues/clock=false"_s
+               u"cues/progress=false|cues/clock=false|alarm/mute=false"_s
             << QStringList{u"alarm/repeat"_s, u"alarm/flash"_s, u"cues/warn"_s,
                            u"cues/warn-sound"_s};
     QTest::newRow("not an INI file")
