@@ -247,9 +247,10 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             = line.serve.isEmpty() ? LoadWindowSetting(settingsPath, serveKey) : line.serve;
     // A window that follows serves no count of its own.
     if (!line.follow && !served.isEmpty() && ReadSwitch(served) != false) {
-        if (const std::optional<ListenAddress> address = ReadListenAddress(served))
+        if (const std::optional<ListenAddress> address = ReadListenAddress(served)) {
             form.setServing(remote.serve(*address, token));
-        else
+            PublishController(remote, address->host, remote.serving() ? address->port : 0);
+        } else
             say(u"cannot read "_s + serveKey + u" \""_s + served + u"\"; not serving"_s);
     }
     QObject::connect(&form, &Form1::serveChosen, &form, [&](bool on) {
@@ -258,11 +259,13 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             const ListenAddress chosen
                     = address.value_or(ListenAddress{QString(), DefaultServePort});
             form.setServing(remote.serve(chosen, token));
+            PublishController(remote, chosen.host, remote.serving() ? chosen.port : 0);
             if (remote.serving())
                 SaveWindowSetting(settingsPath, serveKey,
                                   address ? served : QString::number(DefaultServePort));
         } else {
             remote.stop();
+            PublishController(remote, QString(), 0);
             form.setServing(false);
             SaveWindowSetting(settingsPath, serveKey, u"off"_s);
         }
