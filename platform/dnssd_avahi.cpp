@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusReply>
@@ -39,6 +40,8 @@ QDBusMessage serverCall(const QString &method, const QVariantList &arguments)
 DnsSdPublication::DnsSdPublication(const QString &name, quint16 port, QObject *parent)
     : QObject(parent)
 {
+    // The TXT record's type, aay.
+    qDBusRegisterMetaType<QList<QByteArray>>();
     QDBusConnection bus = QDBusConnection::systemBus();
     const QDBusReply<QDBusObjectPath> group
             = bus.call(serverCall(u"EntryGroupNew"_s, {}), QDBus::Block, 2000);
