@@ -44,6 +44,10 @@ Follower::Follower(Form1 &window, const QUrl &url, QObject *parent)
     connect(&m_link, &FollowLink::connectedChanged, this, &Follower::showMessage);
     window.followCount(
             [this](Form1Command command, qint32 seconds) { route(int(command), seconds); });
+    // The set-time dialog's OK: the controller's new duration.
+    connect(&window, &Form1::presetTaken, this, [this](qint32 seconds) {
+        m_link.sendCommand(u"set"_s, {{u"duration"_s, QString::number(seconds) + u's'}});
+    });
 }
 
 QString Follower::onItsOwnMark()
