@@ -99,8 +99,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     parser.addOption(hidePointer);
     const QCommandLineOption serve(
             u"serve"_s,
-            u"Be a controller: serve the control and view pages and their WebSocket on PORT "
-            u"(all addresses, or only ADDRESS), as docs/remote.md describes."_s,
+            u"Be a controller: serve the control page, the view page and their WebSocket on "
+            u"PORT of every address, or of ADDRESS alone."_s,
             u"[ADDRESS:]PORT"_s);
     const QCommandLineOption pin(
             u"pin"_s,

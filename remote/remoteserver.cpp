@@ -16,6 +16,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -71,26 +73,36 @@ RemoteServer::RemoteServer(QString token, StateSource state, CommandSink command
     connect(m_tcp, &QTcpServer::newConnection, this, &RemoteServer::takeTcpConnections);
     connect(m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::takeWebSockets);
     m_heartbeat.setInterval(HeartbeatMs);
+    // Not a little late, as a coarse timer may be: displays are told at least once a second.
+    m_heartbeat.setTimerType(Qt::PreciseTimer);
     connect(&m_heartbeat, &QTimer::timeout, this, [this] {
         const RemoteState state = m_state();
         const qint64 ms = nowMs();
         for (Client &client : m_clients)
             sendState(client, state, ms);
         m_lastState = state;
-        m_havePublished = true;
     });
 }
 
 RemoteServer::~RemoteServer()
 {
-    for (Client &client : m_clients)
-        client.socket->disconnect(this);
+    // While this is still whole: the sockets' ends count down what it holds.
+    for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnect(this);
+        delete socket;
+    }
+    delete std::exchange(m_webSockets, nullptr);
+    delete std::exchange(m_tcp, nullptr);
 }
 
 bool RemoteServer::listen(const QHostAddress &address, quint16 port)
 {
     if (!m_tcp->listen(address, port))
         return false;
+    // A handshake handed over holds its place no longer than a request does.
+    m_webSockets->setHandshakeTimeout(m_limits.requestTimeoutMs);
+    // What every WebSocket gets first; publish() sends only what differs from it.
+    m_lastState = m_state();
     m_heartbeat.start();
     return true;
 }
@@ -311,10 +323,9 @@ void RemoteServer::sendState(Client &client, const RemoteState &state, qint64 ms
 void RemoteServer::publish()
 {
     const RemoteState state = m_state();
-    if (m_havePublished && state == m_lastState)
+    if (state == m_lastState)
         return;
     m_lastState = state;
-    m_havePublished = true;
     const qint64 ms = nowMs();
     for (Client &client : m_clients)
         sendState(client, state, ms);

@@ -55,7 +55,6 @@ public:
 
     void setLimits(const Limits &limits) { m_limits = limits; }
     void setName(const QString &name) { m_name = name; }
-    // The page texts, by name (control.html, view.html), from the resources unless replaced.
     bool listen(const QHostAddress &address, quint16 port);
     QString errorString() const;
     quint16 serverPort() const;
@@ -105,7 +104,7 @@ private:
     int m_webSocketCount = 0;
     std::list<Client> m_clients;
     QHash<QString, Source> m_sources;
+    // The state sent last.
     RemoteState m_lastState;
-    bool m_havePublished = false;
     QTimer m_heartbeat;
 };

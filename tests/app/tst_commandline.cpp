@@ -41,6 +41,8 @@ private Q_SLOTS:
     void foreignMessage_data();
     void foreignMessage();
     void untilAndMessage_data();
+    void serveOptions_data();
+    void serveOptions();
     void untilAndMessage();
 };
 
@@ -472,6 +474,45 @@ void TestCommandLine::untilAndMessage()
     QCOMPARE(line.request.start, arguments.join(u' ').contains(u"--until"));
     QCOMPARE(line.request.message.value_or(no()), message);
     QCOMPARE(line.notices.join(u'\n'), notice);
+}
+
+void TestCommandLine::serveOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("serve");
+    QTest::addColumn<QString>("pin");
+    // The start of the failure's text; empty where the line runs.
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << QString() << QString();
+    QTest::newRow("a port") << QStringList{u"--serve"_s, u"8710"_s} << u"8710"_s << QString()
+                            << QString();
+    QTest::newRow("an address and a pin")
+            << QStringList{u"--serve=127.0.0.1:9000"_s, u"--pin"_s, u"hall-7"_s, u"5m"_s}
+            << u"127.0.0.1:9000"_s << u"hall-7"_s << QString();
+    QTest::newRow("no value") << QStringList{u"--serve"_s} << QString() << QString()
+                              << u"tidewell: Missing value"_s;
+    QTest::newRow("a name") << QStringList{u"--serve"_s, u"hall-pc:8710"_s} << QString()
+                            << QString() << u"tidewell: --serve takes a port"_s;
+    QTest::newRow("a pin too short") << QStringList{u"--serve"_s, u"8710"_s, u"--pin"_s, u"ab"_s}
+                                     << QString() << QString() << u"tidewell: --pin takes"_s;
+    QTest::newRow("a pin that looks like a signed number")
+            << QStringList{u"--pin"_s, u"-1234"_s} << QString() << u"-1234"_s << QString();
+}
+
+void TestCommandLine::serveOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, failure);
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (!failure.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QTEST(line.serve, "serve");
+    QTEST(line.pin, "pin");
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -43,7 +43,7 @@ e2e_check "one line on stderr names both pages" \
 profile=$E2E_SCRATCH/profile
 flags=(--headless --disable-gpu --disable-background-networking --disable-component-update
     --disable-sync --no-first-run --user-data-dir="$profile" --remote-debugging-port=0
-    --window-size=1280,800)
+    "--window-size=1280,800")
 [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
 e2e_spawn "$browser" "${flags[@]}" about:blank
 browser_log=$E2E_SCRATCH/browser.log
