@@ -15,6 +15,7 @@
 #include <untiltime.h>
 
 #include <QCommandLineParser>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +61,13 @@ bool looksLikeSignedNumber(const QString &argument)
 }
 
 } // namespace
+
+bool ValidFollowUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && (url.scheme() == u"ws"_s || url.scheme() == u"http"_s)
+           && !url.host().isEmpty();
+}
 
 CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
 {
@@ -136,6 +144,14 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
             u"another language. For the window this start opens."_s,
             u"CODE"_s);
     parser.addOption(language);
+    const QCommandLineOption follow(
+            u"follow"_s,
+            u"Show the count of a controller (tidewell --serve) instead of a count of this "
+            u"window's: URL as ws://HOST:PORT or the page's http:// address, whose token lets "
+            u"the buttons and keys act on it; NAME, or nothing, the controller of that name, "
+            u"or the first, found on the local network."_s,
+            u"URL|NAME"_s);
+    parser.addOption(follow);
     parser.addPositionalArgument(
             u"duration"_s,
             u"The time to count down, as "_s + QString::fromUtf16(DurationFormsText)
@@ -146,13 +162,18 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
 
     QStringList words
             = arguments.isEmpty() ? QStringList{QString::fromUtf16(ProgramName)} : arguments;
+    // --follow alone looks for a controller: its value is empty.
+    for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i)
+        if (words[i] == u"--follow"_s && (i + 1 == words.size() || words[i + 1].startsWith(u'-')))
+            words[i] = u"--follow="_s;
     // The word after an option that takes a value is that value, which the option's own
     // check reads ("--repeat -5").
     const QStringList valueOptions
             = CueOptionsWithValues() + QStringList{until.names().first(),  message.names().first(),
                                                    screen.names().first(), language.names().first(),
                                                    theme.names().first(),  size.names().first(),
-                                                   serve.names().first(),  pin.names().first()};
+                                                   serve.names().first(),  pin.names().first(),
+                                                   follow.names().first()};
     for (qsizetype i = 1; i < words.size() && words[i] != u"--"; ++i) {
         if (words[i].startsWith(u"--"_s) && valueOptions.contains(words[i].sliced(2)))
             ++i;
@@ -233,6 +254,15 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDateTime &now)
     if (parser.isSet(size) && !ReadTimeSize(result.size))
         return failure(u"--size takes fill, normal or a share of the screen from 10% to 90%, not "_s
                        + quoted(result.size));
+    if (parser.isSet(follow)) {
+        result.follow = parser.value(follow).trimmed();
+        if (result.request.seconds || result.request.start)
+            return failure(u"a window that follows shows its controller's count: give the "
+                           u"duration there, not with --follow"_s);
+        if (result.follow->contains(u"://"_s) && !ValidFollowUrl(*result.follow))
+            return failure(u"--follow takes ws://HOST:PORT or http://HOST:PORT, not "_s
+                           + quoted(*result.follow));
+    }
     result.serve = parser.value(serve);
     if (parser.isSet(serve) && !ReadListenAddress(result.serve))
         return failure(u"--serve takes a port, or an address and a port, such as 8710 or "

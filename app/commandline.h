@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The exit status of a command line that cannot be used.
 inline constexpr int UsageExitStatus = 2;
 
@@ -19,7 +21,7 @@ inline constexpr int UsageExitStatus = 2;
 //            [--until HH:MM[:SS]] [--message TEXT]
 //            [--screen NAME|N] [--list-screens] [--window] [--on-top] [--all-screens]
 //            [--hide-pointer] [--language CODE|system] [--theme NAME]
-//            [--size fill|N%|normal]
+//            [--size fill|N%|normal] [--follow [URL|NAME]]
 // (the cue options: see AddCueOptions)
 struct CommandLine
 {
@@ -56,6 +58,8 @@ struct CommandLine
     QString theme;
     // The time's size (--size), as ReadTimeSize reads it; empty for the setting's.
     QString size;
+    // Follow a controller (--follow): its URL, its name, or empty for the first one found.
+    std::optional<QString> follow;
     // Serve the pages and the WebSocket of a controller (--serve [ADDRESS:]PORT), as given;
     // empty for the setting's. The control token (--pin), empty for a random one.
     QString serve;
@@ -70,5 +74,8 @@ struct CommandLine
 // duration with a sign, not options. --version goes before --help, as in the toolkit.
 // --until is a duration from now, the local time with its zone, and starts it; --message TEXT
 // is the request's message as MessageText makes it ("" clears).
+// A URL --follow can connect to: ws:// or http://, with a host.
+bool ValidFollowUrl(const QString &text);
+
 CommandLine ParseCommandLine(const QStringList &arguments,
                              const QDateTime &now = QDateTime::currentDateTime());

@@ -208,10 +208,19 @@ void Form1::createButtons()
         m_endProgram();
     });
     connect(button(2), &sGraphicsButton::Click, this, [this] {
-        if (allowed(SlipGuard::Action::Reset))
+        if (!allowed(SlipGuard::Action::Reset))
+            return;
+        if (m_route)
+            m_route(Form1Command::Reset, 0);
+        else
             m_clock.ResetCount();
     });
-    connect(button(3), &sGraphicsButton::Click, this, [this] { m_clock.ToggleStartPause(); });
+    connect(button(3), &sGraphicsButton::Click, this, [this] {
+        if (m_route)
+            m_route(Form1Command::StartPause, 0);
+        else
+            m_clock.ToggleStartPause();
+    });
     connect(button(4), &sGraphicsButton::Click, this, [this] { setTimeClicked(this); });
     connect(button(5), &sGraphicsButton::Click, this, &Form1::aboutClicked);
 }
@@ -520,7 +529,8 @@ void Form1::ShowStartPauseIcon(const QString &drawingCommand)
 
 void Form1::SetTimerEnabled(bool enabled)
 {
-    m_timer1->setEnabled(enabled);
+    // A followed count's seconds come from its controller's.
+    m_timer1->setEnabled(enabled && !m_route);
     m_awake.setCounting(enabled);
     Q_EMIT shownChanged();
 }
@@ -673,7 +683,11 @@ void Form1::mouseDoubleClickEvent(QMouseEvent *event)
     }
     event->accept();
     silenceAlarm();
-    if (allowed(SlipGuard::Action::Reset))
+    if (!allowed(SlipGuard::Action::Reset))
+        return;
+    if (m_route)
+        m_route(Form1Command::Reset, 0);
+    else
         m_clock.ResetCount();
 }
 
@@ -719,7 +733,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    if (const int step = Form1CommandStepSeconds(command); step != 0)
+    if (const int step = Form1CommandStepSeconds(command); step != 0 && m_route)
+        m_route(command, step);
+    else if (step != 0)
         m_clock.Adjust(step);
     else if (command == Form1Command::Silence)
         silenceAlarm();
@@ -905,6 +921,12 @@ void Form1::setMessage(const QString &text)
     m_message = MessageText(text);
     DrawTime();
     Q_EMIT shownChanged();
+}
+
+void Form1::followCount(CommandRoute route)
+{
+    m_route = std::move(route);
+    m_timer1->setEnabled(false);
 }
 
 void Form1::bringToFront()

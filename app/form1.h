@@ -5,6 +5,7 @@
 
 #include "autosizelabel.h"
 #include "cuepresenter.h"
+#include "form1keys.h"
 #include "pointerhider.h"
 #include "requesthandler.h"
 #include "screenfollower.h"
@@ -140,6 +141,11 @@ public:
     void setServing(bool serving) { m_serving = serving; }
     // The lock of a running count (CueSettings::lock), with the action that waits now.
     const SlipGuard &guard() const { return m_guard; }
+    // A count kept elsewhere (a controller's): the clock no longer ticks by itself, and reset,
+    // start/pause and the steps of the time left go to route instead (seconds: the step).
+    using CommandRoute = std::function<void(Form1Command command, qint32 seconds)>;
+    void followCount(CommandRoute route);
+    bool following() const { return bool(m_route); }
 
 Q_SIGNALS:
     // The unload steps have run; the program ends after them.
@@ -272,5 +278,6 @@ private:
     double m_timeScale = 1.0;
     // The chosen size is laid out for time-up, which shows.
     bool m_sizedForTimeUp = false;
+    CommandRoute m_route;
     bool m_serving = false;
 };

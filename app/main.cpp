@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "controlcodewindow.h"
+#include "followstart.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "instancemessage.h"
@@ -294,10 +295,12 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     const QString serveKey = QString::fromUtf16(ServeKey);
     const QString served
             = line.serve.isEmpty() ? LoadWindowSetting(settingsPath, serveKey) : line.serve;
-    if (!served.isEmpty() && ReadSwitch(served) != false) {
-        if (const std::optional<ListenAddress> address = ReadListenAddress(served))
+    // A window that follows serves no count of its own.
+    if (!line.follow && !served.isEmpty() && ReadSwitch(served) != false) {
+        if (const std::optional<ListenAddress> address = ReadListenAddress(served)) {
             form.setServing(remote.serve(*address, token));
-        else
+            PublishController(remote, address->host, remote.serving() ? address->port : 0);
+        } else
             say(u"cannot read "_s + serveKey + u" \""_s + served + u"\"; not serving"_s);
     }
     QObject::connect(&form, &Form1::serveChosen, &form, [&](bool on) {
@@ -306,11 +309,13 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             const ListenAddress chosen
                     = address.value_or(ListenAddress{QString(), DefaultServePort});
             form.setServing(remote.serve(chosen, token));
+            PublishController(remote, chosen.host, remote.serving() ? chosen.port : 0);
             if (remote.serving())
                 SaveWindowSetting(settingsPath, serveKey,
                                   address ? served : QString::number(DefaultServePort));
         } else {
             remote.stop();
+            PublishController(remote, QString(), 0);
             form.setServing(false);
             SaveWindowSetting(settingsPath, serveKey, u"off"_s);
         }
@@ -320,6 +325,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
             ShowControlCode(&form, remote.controlUrl());
     });
     form.takeRequest(request);
+    if (line.follow && !StartFollowing(form, *line.follow))
+        return EXIT_FAILURE;
     form.show();
     // The keys work from the start, without a click on the window first.
     form.activateWindow();
@@ -353,7 +360,8 @@ int main(int argc, char *argv[])
     if (line.listScreens)
         return listScreens(argv);
     // One window per user and display, unless another is asked for.
-    const QString channelPath = line.newWindow ? QString() : InstanceChannelPath();
+    // A window that follows a controller is one of its own: a later start is not for it.
+    const QString channelPath = line.newWindow || line.follow ? QString() : InstanceChannelPath();
     if (!channelPath.isEmpty())
         if (const std::optional<int> status = handedOver(channelPath, line))
             return *status;

@@ -194,3 +194,55 @@ void CountdownClock::Start()
     if (!m_timerEnabled)
         ToggleStartPause();
 }
+
+void CountdownClock::Follow(const Followed &count)
+{
+    const bool wasRunning = m_timerEnabled;
+    const bool wasOver = m_countingUp || isTimeUp() || m_timeText.startsWith(OvertimeSign);
+    const qint32 wasRemaining = m_remainingSeconds;
+    if (count.running != m_timerEnabled) {
+        m_timerEnabled = count.running;
+        m_view.SetTimerEnabled(count.running);
+    }
+    const bool end = count.countingUp || (count.remaining == 0 && count.timeUp);
+    if (end) {
+        m_remainingSeconds = 0;
+        if (!wasOver) {
+            m_timeText = QString::fromUtf16(TimeUpText);
+            m_view.ShowTimeText(m_timeText);
+            m_view.CountChanged(CountEvent::Ticked, 0);
+            m_view.CountChanged(CountEvent::TimeUp, 0);
+            // This count ran into its end; one already over when first seen rings nowhere.
+            if (wasRunning && wasRemaining > 0)
+                m_view.SetAlarm(true);
+        }
+        m_countingUp = count.countingUp && count.running;
+        if (count.countingUp && count.over > 0 && count.over != m_overtimeSeconds) {
+            m_overtimeSeconds = count.over;
+            m_timeText = FormatOvertime(m_overtimeSeconds);
+            m_view.ShowTimeText(m_timeText);
+            m_view.CountChanged(CountEvent::Overtime, 0);
+        }
+    } else if (wasOver || count.remaining != wasRemaining) {
+        m_countingUp = false;
+        m_overtimeSeconds = 0;
+        m_remainingSeconds = count.remaining;
+        m_timeText = FormatTime(m_remainingSeconds);
+        m_view.ShowTimeText(m_timeText);
+        const CountEvent event = wasOver || count.remaining > wasRemaining ? CountEvent::Restarted
+                                 : count.running && wasRunning             ? CountEvent::Ticked
+                                                                           : CountEvent::Adjusted;
+        m_view.CountChanged(event, m_remainingSeconds);
+    }
+    if (!count.countingUp)
+        m_overtimeSeconds = 0;
+    // The button shows pause while the count runs down, play otherwise, as at a time-up.
+    const char16_t *icon = count.running && !end ? PauseIcon : PlayIcon;
+    if (m_startPauseIcon != QStringView(icon))
+        showIcon(icon);
+    // A stop at the end is the time-up's, not a pause.
+    if (count.running != wasRunning && !end)
+        m_view.CountChanged(count.running ? CountEvent::Started : CountEvent::Paused,
+                            m_remainingSeconds);
+    m_view.DrawTime();
+}

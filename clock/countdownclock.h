@@ -50,6 +50,22 @@ public:
     // Starts a stopped count as the start button does; a running one goes on.
     void Start();
 
+    // A count kept by another clock (a controller's), as it is now.
+    struct Followed
+    {
+        qint32 remaining = 0;
+        bool running = false;
+        // Past the end: the time-up (over 0) or the seconds over it.
+        bool countingUp = false;
+        qint32 over = 0;
+        // At zero and not counting up: the time-up, not a count of nothing.
+        bool timeUp = false;
+    };
+    // Shows a followed count with what this clock's own count would say on the way there: a
+    // tick, a start or a pause, a restart, and the time-up with its alarm where this count ran
+    // into it (not where it was already over when first shown).
+    void Follow(const Followed &count);
+
     // With overtime on, time-up does not stop the timer: the alarm and the time-up text come as
     // without it, and each later tick counts the time over the end ("+00:00:01"), until a
     // reset, a start (which begins the preset again, as after time-up) or a new duration. Off,

@@ -71,6 +71,9 @@ test_packages=(
     # a browser driven through its DevTools protocol, for the end-to-end tests of the
     # controller's pages, and a WebSocket client for its bad-input test
     chromium chromium-headless-shell python3-websockets
+    # network namespaces joined by links of a given delay (this kernel has no netem), for the
+    # end-to-end test of eight followers; an mDNS daemon per namespace, for finding a controller
+    iproute2 vde2 avahi-daemon
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

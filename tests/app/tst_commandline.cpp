@@ -32,6 +32,8 @@ private Q_SLOTS:
     void help();
     void cueOptions_data();
     void cueOptions();
+    void follow_data();
+    void follow();
     void windowOptions_data();
     void lookOptions_data();
     void lookOptions();
@@ -150,6 +152,48 @@ void TestCommandLine::help()
                                 u"--all-screens"_s,  u"--hide-pointer"_s})
         QVERIFY2(line.text.contains(part), qPrintable(part));
     QVERIFY(!line.text.contains(u"executable_name"_s));
+}
+
+void TestCommandLine::follow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // What --follow holds; "none" where it is not given.
+    QTest::addColumn<QString>("follow");
+    // The start of the failure's text; empty where the line runs.
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("not given") << QStringList{} << u"none"_s << QString();
+    QTest::newRow("a URL with its token")
+            << QStringList{u"--follow"_s, u"ws://10.0.0.2:8710/ws?token=ab12"_s}
+            << u"ws://10.0.0.2:8710/ws?token=ab12"_s << QString();
+    QTest::newRow("the control page, with =")
+            << QStringList{u"--follow=http://hall:8710/control?token=ab12"_s}
+            << u"http://hall:8710/control?token=ab12"_s << QString();
+    QTest::newRow("a name") << QStringList{u"--follow"_s, u"Hall B"_s} << u"Hall B"_s << QString();
+    QTest::newRow("alone, last") << QStringList{u"--window"_s, u"--follow"_s} << QString()
+                                 << QString();
+    QTest::newRow("alone, before another option")
+            << QStringList{u"--follow"_s, u"--window"_s} << QString() << QString();
+    QTest::newRow("another scheme") << QStringList{u"--follow"_s, u"ftp://hall/"_s} << QString()
+                                    << u"tidewell: --follow takes ws://"_s;
+    QTest::newRow("with a duration") << QStringList{u"--follow"_s, u"ws://hall:1/"_s, u"5m"_s}
+                                     << QString() << u"tidewell: a window that follows"_s;
+}
+
+void TestCommandLine::follow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, follow);
+    QFETCH(QString, failure);
+
+    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
+    if (!failure.isEmpty()) {
+        QCOMPARE(line.action, CommandLine::Action::Fail);
+        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        return;
+    }
+    QCOMPARE(line.action, CommandLine::Action::Run);
+    QCOMPARE(line.follow.value_or(u"none"_s), follow);
 }
 
 void TestCommandLine::windowOptions_data()

@@ -39,6 +39,32 @@ public:
     }
 };
 
+// "follow REMAINING run|stop [up OVER] [end]": a followed count.
+CountdownClock::Followed followed(const QString &operation)
+{
+    const QStringList words = operation.split(u' ');
+    CountdownClock::Followed count;
+    count.remaining = words.value(1).toInt();
+    count.running = words.value(2) == u"run";
+    const qsizetype up = words.indexOf(u"up"_s);
+    count.countingUp = up > 0;
+    count.over = up > 0 ? words.value(up + 1).toInt() : 0;
+    count.timeUp = words.contains(u"end"_s);
+    return count;
+}
+
+// Records the count's events too.
+class EventView : public RecordingView
+{
+public:
+    void CountChanged(CountEvent event, qint32 remaining) override
+    {
+        static const char *const names[]
+                = {"restarted", "started", "paused", "ticked", "time-up", "adjusted", "overtime"};
+        calls << QString::fromLatin1(names[int(event)]) + u' ' + QString::number(remaining);
+    }
+};
+
 void run(CountdownClock &clock, const QStringList &operations)
 {
     for (const QString &operation : operations) {
@@ -69,6 +95,8 @@ void run(CountdownClock &clock, const QStringList &operations)
             clock.SetOvertime(operation.endsWith(u"on"));
         else if (operation.startsWith(u"adjust "))
             clock.Adjust(operation.mid(7).toInt());
+        else if (operation.startsWith(u"follow "))
+            clock.Follow(followed(operation));
         else
             QFAIL(qPrintable(u"unknown operation "_s + operation));
     }
@@ -95,6 +123,8 @@ private Q_SLOTS:
     void countsOnePerTick();
     void overtime_data();
     void overtime();
+    void follow_data();
+    void follow();
     void adjust_data();
     void adjust();
 };
@@ -409,6 +439,63 @@ void TestCountdownClock::overtime()
     QCOMPARE(clock.TimeText(), text);
     QCOMPARE(clock.CountingUp(), countingUp);
     QCOMPARE(clock.TimerEnabled(), running);
+}
+
+void TestCountdownClock::follow_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("a second goes by") << QStringList{u"follow 10 run"_s} << u"follow 9 run"_s
+                                      << QStringList{u"text 00:00:09"_s, u"ticked 9"_s, u"draw"_s};
+    QTest::newRow("the same again draws only")
+            << QStringList{u"follow 10 run"_s} << u"follow 10 run"_s << QStringList{u"draw"_s};
+    QTest::newRow("a start") << QStringList{u"follow 10 stop"_s} << u"follow 10 run"_s
+                             << QStringList{u"timer on"_s, u"icon pause"_s, u"started 10"_s,
+                                            u"draw"_s};
+    QTest::newRow("a pause that lands on another second")
+            << QStringList{u"follow 10 run"_s} << u"follow 8 stop"_s
+            << QStringList{u"timer off"_s, u"text 00:00:08"_s, u"adjusted 8"_s,
+                           u"icon play"_s, u"paused 8"_s,      u"draw"_s};
+    QTest::newRow("time-up rings where this count ran into it")
+            << QStringList{u"follow 1 run"_s} << u"follow 0 stop end"_s
+            << QStringList{u"timer off"_s, u"text "_s + timeUp, u"ticked 0"_s, u"time-up 0"_s,
+                           u"alarm on"_s,  u"icon play"_s,      u"draw"_s};
+    QTest::newRow("time-up with overtime rings too")
+            << QStringList{u"follow 1 run"_s} << u"follow 0 run up 0"_s
+            << QStringList{u"text "_s + timeUp, u"ticked 0"_s,  u"time-up 0"_s,
+                           u"alarm on"_s,       u"icon play"_s, u"draw"_s};
+    QTest::newRow("joined at time-up: no alarm")
+            << QStringList{} << u"follow 0 stop end"_s
+            << QStringList{u"text "_s + timeUp, u"ticked 0"_s, u"time-up 0"_s, u"draw"_s};
+    QTest::newRow("the time over counts")
+            << QStringList{u"follow 1 run"_s, u"follow 0 run up 0"_s} << u"follow 0 run up 2"_s
+            << QStringList{u"text +00:00:02"_s, u"overtime 0"_s, u"draw"_s};
+    QTest::newRow("a stopped count-up shown again stays")
+            << QStringList{u"follow 1 run"_s, u"follow 0 run up 3"_s, u"follow 0 stop up 3"_s}
+            << u"follow 0 stop up 3"_s << QStringList{u"draw"_s};
+    QTest::newRow("a reset after time-up")
+            << QStringList{u"follow 1 run"_s, u"follow 0 stop end"_s} << u"follow 300 stop"_s
+            << QStringList{u"text 00:05:00"_s, u"restarted 300"_s, u"draw"_s};
+    QTest::newRow("a zero preset is not a time-up")
+            << QStringList{u"follow 5 stop"_s} << u"follow 0 stop"_s
+            << QStringList{u"text 00:00:00"_s, u"adjusted 0"_s, u"draw"_s};
+}
+
+// A followed count says what the count's own would on the way: the cues and the alarm follow.
+void TestCountdownClock::follow()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, action);
+    QFETCH(QStringList, calls);
+
+    EventView view;
+    CountdownClock clock(view);
+    run(clock, setup);
+    view.calls.clear();
+    run(clock, {action});
+    QCOMPARE(view.calls, calls);
 }
 
 void TestCountdownClock::adjust_data()
