@@ -142,6 +142,13 @@
     </message>
 </context>
 <context>
+    <name>Follower</name>
+    <message>
+        <source>未连接控制端</source>
+        <translation>Not connected to the controller</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>时间</source>

@@ -139,6 +139,13 @@
     </message>
 </context>
 <context>
+    <name>Follower</name>
+    <message>
+        <source>未连接控制端</source>
+        <translation>未連線至控制端</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>时间</source>
