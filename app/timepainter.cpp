@@ -190,14 +190,22 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     m_cells.setLayout(family.installed, FontStyleBits::Bold, emSize, *box);
     m_cells.setColours(m_picture.ground(), TimeFillColour);
     if (std::optional<DigitCells::Composition> cells = m_cells.compose(text))
-        return drawCells(
-                {text, *box, {}, std::move(cells), caption, m_message, m_clockText, bar, barStrip},
-                paused, drawCaptions, drawBar);
+        return drawCells({text,
+                          *box,
+                          {},
+                          std::move(cells),
+                          m_cells.generation(),
+                          caption,
+                          m_message,
+                          m_clockText,
+                          bar,
+                          barStrip},
+                         paused, drawCaptions, drawBar);
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{text,        *box, outlinesOf(text), std::nullopt, caption, m_message,
-                    m_clockText, bar,  barStrip};
+    DrawnText drawn{text,    *box,      outlinesOf(text), std::nullopt, m_cells.generation(),
+                    caption, m_message, m_clockText,      bar,          barStrip};
 
     // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
@@ -232,18 +240,26 @@ QRegion TimePainter::drawCells(DrawnText drawn, const QRect &paused,
                                const std::function<void(QImage &)> &drawBar)
 {
     const DigitCells::Composition &cells = *drawn.cells;
+    // A text filled in the same generation has the very pixels of its cells.
+    std::optional<DigitCells::Composition> before;
+    if (m_drawn && m_drawn->cells)
+        before = m_drawn->cells;
+    else if (m_drawn && m_drawn->generation == cells.generation)
+        before = m_cells.compose(m_drawn->text);
     // Only the slots whose glyph changed are cleared and put, while all else stays as drawn.
-    bool partial = m_drawn && m_drawn->cells && m_drawn->cells->pattern == cells.pattern
-                   && m_drawn->cells->generation == cells.generation && m_drawn->box == drawn.box
+    bool partial = before && before->pattern == cells.pattern
+                   && before->generation == cells.generation && m_drawn->box == drawn.box
                    && m_drawn->caption == drawn.caption && m_drawn->message == drawn.message
                    && m_drawn->clockText == drawn.clockText && m_drawn->barStrip == drawn.barStrip
                    && m_picture.canRedrawPart();
     std::vector<std::size_t> slots;
     QRegion clear;
     for (std::size_t i = 0; i < cells.slots.size(); ++i) {
-        if (!partial || cells.slots[i].shown != m_drawn->cells->slots[i].shown) {
+        if (!partial || cells.slots[i].shown != before->slots[i].shown) {
             slots.push_back(i);
-            clear += cells.slots[i].box;
+            // Outside the glyphs shown before and now the slot is ground either way.
+            clear += partial ? before->slots[i].pixels.united(cells.slots[i].pixels)
+                             : cells.slots[i].box;
         }
     }
     if (partial && (clear.intersects(drawn.caption) || clear.intersects(drawn.barStrip)))

@@ -94,6 +94,8 @@ private:
         // The outlines where the text was filled, the cells where it was put together.
         TextOutlines outlines;
         std::optional<DigitCells::Composition> cells;
+        // The cells' generation it was drawn in.
+        quint64 generation = 0;
         // The paused caption and the message drawn with it; empty when none.
         QRect caption;
         QString message;

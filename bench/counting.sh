@@ -7,9 +7,9 @@
 #   - CPU s/min of the program and of the X server, wake-ups/s (voluntary context switches
 #     of all the program's threads), peak RSS (VmHWM) in MiB at the end;
 #   - writev calls and KiB written to the X server per tick, from strace -f over another
-#     SECONDS;
-#   - with --callgrind, instructions per tick: the program under callgrind for SECONDS,
-#     counting only inside the tick and the present that shows it.
+#     SECONDS (30 at most);
+#   - with --callgrind, instructions per tick: the program under callgrind for SECONDS after
+#     a minute of counting, counting only inside the tick and the present that shows it.
 #
 #   bench/counting.sh [--screen WxH] [--callgrind] [ROUNDS [SECONDS]] BUILD_DIR...
 #
@@ -36,6 +36,9 @@ fi
 rounds=${1:-3}
 seconds=${2:-20}
 shift 2
+# The writes are counted over at most 30 s.
+traced=$((seconds < 30 ? seconds : 30))
+warm=60
 builds=()
 for dir in "$@"; do builds+=("$(cd "$dir" && pwd)"); done
 # shellcheck source=../tests/e2e/lib.sh
@@ -64,6 +67,9 @@ tick_instructions() {
         "$build/app/tidewell" --new-window 1h --start) >"$E2E_SCRATCH/valgrind.log" 2>&1 &
     pid=$!
     E2E_PIDS+=("$pid")
+    # The cells of the digits are made as they first show: counted from a minute on.
+    sleep "$warm"
+    callgrind_control --zero "$pid" >/dev/null
     sleep "$seconds"
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null
@@ -104,13 +110,13 @@ for ((round = 1; round <= rounds; round++)); do
         w1=$(switches "$pid") t1=$(e2e_now) c1=$(cpu_seconds "$pid") x1=$(cpu_seconds "$xserver")
         elapsed=$(e2e_calc "$t1 - $t0")
         peak=$(peak_mib "$pid")
-        timeout -s INT "$seconds" strace -f -e trace=writev -e abbrev=all -o "$E2E_SCRATCH/trace" -p "$pid" 2>/dev/null
+        timeout -s INT "$traced" strace -f -e trace=writev -e abbrev=all -o "$E2E_SCRATCH/trace" -p "$pid" 2>/dev/null
         calls=$(grep -c 'writev(' "$E2E_SCRATCH/trace")
         bytes=$(awk -F'= ' '/writev/ && $NF ~ /^[0-9]+$/ { s += $NF } END { print s + 0 }' "$E2E_SCRATCH/trace")
         printf '| %s | %s | %.3f | %.3f | %.2f | %s | %.1f | %.1f |\n' "$(basename "$build")" "$round" \
             "$(e2e_calc "60 * ($c1 - $c0) / $elapsed")" "$(e2e_calc "60 * ($x1 - $x0) / $elapsed")" \
-            "$(e2e_calc "($w1 - $w0) / $elapsed")" "$peak" "$(e2e_calc "$calls / $seconds")" \
-            "$(e2e_calc "$bytes / 1024 / $seconds")"
+            "$(e2e_calc "($w1 - $w0) / $elapsed")" "$peak" "$(e2e_calc "$calls / $traced")" \
+            "$(e2e_calc "$bytes / 1024 / $traced")"
         e2e_stop_program
     done
 done

@@ -30,6 +30,8 @@ constexpr QRgb CoverageFill = 0xFFFFFFFF;
 constexpr QRgb CoverageGround = 0xFF000000;
 // Texts other than the time kept as one cell each; more are laid out again.
 constexpr qsizetype KeptPatterns = 16;
+// The cells kept, of every layout together: a 3840 x 2160 time's cells, all of them, are 5 MiB.
+constexpr qsizetype KeptCoverageBytes = qsizetype(16) << 20;
 
 // A channel times a coverage, as the rasteriser rounds it: x * a / 255.
 uint timesCoverage(uint channel, uint coverage)
@@ -143,26 +145,21 @@ QString cellKeyOf(const QString &shown, QPointF origin, const QRect &pixels)
 void DigitCells::setLayout(const InstalledFamily &family, qint32 style, float emSize,
                            const QRect &box)
 {
-    const auto sameFaces = [&family, this] {
-        if (family.faces.size() != m_family.faces.size())
-            return false;
-        for (std::size_t i = 0; i < family.faces.size(); ++i) {
-            if (family.faces[i].file != m_family.faces[i].file
-                || family.faces[i].index != m_family.faces[i].index)
-                return false;
-        }
-        return true;
-    };
-    if (m_laidOut && family.name == m_family.name && sameFaces() && style == m_style
-        && emSize == m_emSize && box == m_box)
+    // Everything a glyph's place and outline follow from.
+    QString layout = QString::asprintf("%d,%a,%d,%d,%d,%d,", style, double(emSize), box.x(),
+                                       box.y(), box.width(), box.height())
+                     + family.name;
+    for (const InstalledFace &face : family.faces)
+        layout += u'\n' + face.file + u'#' + QString::number(face.index);
+    if (m_laidOut && layout == m_layout)
         return;
     m_family = family;
     m_style = style;
     m_emSize = emSize;
     m_box = box;
+    m_layout = layout;
     m_laidOut = true;
-    m_patterns.clear();
-    m_coverage.clear();
+    // The cells of another layout stay: the time and the time over go back and forth.
     ++m_generation;
 }
 
@@ -232,7 +229,7 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::digitPattern(const QStrin
             // A glyph cut at the picture's edge is drawn as a whole.
             if (glyph.pixels.left() < 0 || glyph.pixels.top() < 0)
                 return result;
-            glyph.cellKey = cellKeyOf(shown, character.origin, glyph.pixels);
+            glyph.cellKey = m_layout + cellKeyOf(shown, character.origin, glyph.pixels);
             result->boxes[static_cast<std::size_t>(i)] |= glyph.pixels;
             glyphs.insert(shown, std::move(glyph));
         }
@@ -284,7 +281,7 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::wholeText(const QString &
     glyph.pixels = TextOutlines(path).pixels();
     if (glyph.pixels.left() < 0 || glyph.pixels.top() < 0)
         return result;
-    glyph.cellKey = QStringLiteral("whole:") + text;
+    glyph.cellKey = m_layout + QStringLiteral("whole:") + text;
     result->boxes.push_back(glyph.pixels);
     result->glyphs.emplace_back().insert(text, std::move(glyph));
     result->pixels = result->boxes.front();
@@ -295,14 +292,24 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::wholeText(const QString &
 std::shared_ptr<const DigitCells::Pattern> DigitCells::patternOf(const QString &key,
                                                                  const QString &text)
 {
-    const auto known = m_patterns.constFind(key);
+    const QString laidOut = m_layout + u'\n' + key;
+    const auto known = m_patterns.constFind(laidOut);
     if (known != m_patterns.constEnd())
         return *known;
-    if (m_patterns.size() >= KeptPatterns)
+    if (m_patterns.size() >= KeptPatterns) {
         m_patterns.clear();
+        m_asked.clear();
+    }
+    // The first drawing of a text is filled: making its cells costs a few fills, which the
+    // window's first picture should not wait for.
+    if (!m_asked.contains(laidOut)) {
+        m_asked.insert(laidOut);
+        static const auto notYet = std::make_shared<const Pattern>();
+        return notYet;
+    }
     std::shared_ptr<const Pattern> pattern
             = key == text && ::patternOf(text).isEmpty() ? wholeText(text) : digitPattern(key);
-    m_patterns.insert(key, pattern);
+    m_patterns.insert(laidOut, pattern);
     return pattern;
 }
 
@@ -323,6 +330,12 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         uchar *to = coverage.scanLine(y);
         for (int x = 0; x < white.width(); ++x)
             to[x] = static_cast<uchar>(qBlue(from[x]));
+    }
+    // Cells of layouts gone by are dropped together once they would hold too much.
+    m_coverageBytes += coverage.sizeInBytes();
+    if (m_coverageBytes > KeptCoverageBytes) {
+        m_coverage.clear();
+        m_coverageBytes = coverage.sizeInBytes();
     }
     return *m_coverage.insert(glyph.cellKey, std::move(coverage));
 }
@@ -387,16 +400,20 @@ std::optional<DigitCells::Composition> DigitCells::compose(const QString &text)
     if (digits.isEmpty() && coverageOf(*pattern->glyphs.front().cbegin()).isNull())
         return std::nullopt;
     Composition composition;
-    composition.pattern = key;
+    composition.pattern = m_layout + u'\n' + key;
     composition.generation = m_generation;
     composition.pixels = pattern->pixels;
     if (digits.isEmpty()) {
-        composition.slots.push_back({pattern->boxes.front(), text});
+        composition.slots.push_back({pattern->boxes.front(), text, pattern->boxes.front()});
         return composition;
     }
     composition.slots.reserve(pattern->boxes.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        composition.slots.push_back({pattern->boxes[static_cast<std::size_t>(i)], text.at(i)});
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QHash<QString, Glyph> &glyphs = pattern->glyphs[static_cast<std::size_t>(i)];
+        const auto glyph = glyphs.constFind(QString(text.at(i)));
+        composition.slots.push_back({pattern->boxes[static_cast<std::size_t>(i)], text.at(i),
+                                     glyph == glyphs.constEnd() ? QRect() : glyph->pixels});
+    }
     return composition;
 }
 

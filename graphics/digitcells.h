@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QRgb>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -18,15 +19,15 @@
 #include <vector>
 
 // A time text put together from pictures of its glyphs, each filled once, instead of laid out
-// and filled at every tick. A text of digits, colons and plus signs keeps each character in a
-// slot whose box is the same for every digit, so a tick copies the cells of the slots that
-// changed; any other text is one cell. A cell holds exactly the pixels that filling the whole
-// text (anti-aliased, on the ground) gives in its box; where the layout cannot promise that
-// (glyphs that move with their neighbours, boxes that touch), compose() says no and the text is
-// drawn as before.
+// and filled at every tick (from its second drawing on: the first is filled). A text of digits,
+// colons and plus signs keeps each character in a slot whose box is the same for every digit, so a
+// tick copies the cells of the slots that changed; any other text is one cell. A cell holds exactly
+// the pixels that filling the whole text (anti-aliased, on the ground) gives in its box; where the
+// layout cannot promise that (glyphs that move with their neighbours, boxes that touch), compose()
+// says no and the text is drawn as before.
 //
 // A cell keeps the glyph's coverage of each pixel, which depends on the face, style, size, box
-// and sub-pixel place and on nothing else; a change of the layout drops the cells. The colours
+// and place and on nothing else; the cells of a few layouts are kept. The colours
 // come from a table per ground and fill pair, the rasteriser's own blend of the fill over the
 // ground at each coverage, tried once per pair against a glyph filled in those colours: a pair
 // whose pixels differ is drawn as before.
@@ -43,6 +44,8 @@ public:
         QRect box;
         // What the slot shows: slots that show the same are the same picture.
         QString shown;
+        // Where the glyph shown can reach, inside box; empty where it shows nothing.
+        QRect pixels;
     };
     struct Composition
     {
@@ -59,6 +62,10 @@ public:
     // Puts slot slot of what compose() gave into image: only the glyph's pixels, the rest of the
     // slot's box is left as it is (ground, once cleared).
     void put(QImage &image, const Composition &composition, std::size_t slot);
+
+    // Changes with the layout and the colours: a text filled in the same generation has the
+    // pixels its composition gives.
+    quint64 generation() const { return m_generation; }
 
     // The bytes the cells hold now.
     qsizetype cellBytes() const;
@@ -98,11 +105,15 @@ private:
     qint32 m_style = 0;
     float m_emSize = 0;
     QRect m_box;
+    QString m_layout;
     bool m_laidOut = false;
     quint64 m_generation = 1;
     QHash<QString, std::shared_ptr<const Pattern>> m_patterns;
+    // The patterns asked for once: the next time their cells are made.
+    QSet<QString> m_asked;
     // The glyphs' coverage of each pixel, which does not depend on the colours.
     QHash<QString, QImage> m_coverage;
+    qsizetype m_coverageBytes = 0;
     // The current colour pair first.
     std::vector<Colours> m_colours;
 };

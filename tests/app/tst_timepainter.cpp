@@ -9,6 +9,7 @@
 #include <gdiplus2.h>
 #include <outlinedstring.h>
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 
@@ -165,12 +166,15 @@ private Q_SLOTS:
         // Ticks that change some digits and keep others.
         texts << u"00:10:00"_s << u"00:09:59"_s << u"00:09:58"_s << u"01:23:45"_s << u"67:89:01"_s
               << QString::fromUtf16(TimeUpText) << u"+00:00:01"_s << u"+00:00:02"_s;
+        // The first drawing of each kind of text is filled, the cells made for the next.
+        QStringList firsts{texts[0], texts[1], QString::fromUtf16(TimeUpText)};
         for (const QRgb ground : grounds) {
             painter.setGround(ground);
-            for (const QString &text : texts) {
+            for (const QString &text : firsts + texts) {
                 const QRectF label = labelFor(painter, text, screen, scale);
                 painter.draw(label, text, scale, false);
-                QVERIFY2(painter.drewFromCells(), qPrintable(text));
+                QVERIFY2(painter.drewFromCells() != firsts.contains(text), qPrintable(text));
+                firsts.removeOne(text);
                 const QImage expected
                         = wholeDrawing(painter, ground, label, text, false, screen, scale);
                 const QImage drawn = painter.picture().toImage();
@@ -202,6 +206,39 @@ private Q_SLOTS:
         }
     }
 
+    void timing()
+    {
+        for (const QSize screen : {QSize(1920, 1080), QSize(3840, 2160)}) {
+            const double scale = TimeLayoutScale(QSizeF(screen));
+            TimePainter painter;
+            painter.picture().resize(screen);
+            painter.setGround(Ground);
+            QElapsedTimer t;
+            QString text = u"01:00:00"_s;
+            QRectF label = labelFor(painter, text, screen, scale);
+            t.start();
+            painter.draw(label, text, scale, false);
+            const qint64 first = t.nsecsElapsed();
+            for (char16_t d = u'0'; d <= u'9'; ++d) {
+                const QString digits(2, QChar(d));
+                painter.draw(label, digits + u':' + digits + u':' + digits, scale, false);
+            }
+            t.start();
+            for (int i = 0; i < 600; ++i)
+                painter.draw(label, FormatTime(3599 - i), scale, false);
+            const qint64 ticks = t.nsecsElapsed();
+            t.start();
+            painter.setGround(OtherGround);
+            painter.draw(label, u"00:58:57"_s, scale, false);
+            const qint64 ground = t.nsecsElapsed();
+            t.start();
+            painter.setGround(Ground);
+            painter.draw(label, u"00:58:56"_s, scale, false);
+            const qint64 back = t.nsecsElapsed();
+            qInfo("%d: first %.2f ms, tick %.3f ms, new ground %.2f ms, back %.2f ms",
+                  screen.width(), first / 1e6, ticks / 600e6, ground / 1e6, back / 1e6);
+        }
+    }
     // A tick changes a digit or two: only a small part reaches the screen.
     void tickChangesLittle()
     {
