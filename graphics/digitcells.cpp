@@ -30,6 +30,7 @@ constexpr QRgb CoverageFill = 0xFFFFFFFF;
 constexpr QRgb CoverageGround = 0xFF000000;
 // Texts other than the time kept as one cell each; more are laid out again.
 constexpr qsizetype KeptPatterns = 16;
+constexpr qsizetype KeptLayouts = 64;
 // The cells kept, of every layout together: a 3840 x 2160 time's cells, all of them, are 5 MiB.
 constexpr qsizetype KeptCoverageBytes = qsizetype(16) << 20;
 
@@ -131,15 +132,6 @@ bool sameElements(const QPainterPath &a, const QPainterPath &b)
     return true;
 }
 
-// A glyph's cell is known by what it shows and where: the same glyph at the same place has the
-// same pixels.
-QString cellKeyOf(const QString &shown, QPointF origin, const QRect &pixels)
-{
-    return QString::asprintf("%a,%a,%d,%d,%d,%d:", origin.x(), origin.y(), pixels.x(), pixels.y(),
-                             pixels.width(), pixels.height())
-           + shown;
-}
-
 } // namespace
 
 void DigitCells::setLayout(const InstalledFamily &family, qint32 style, float emSize,
@@ -159,6 +151,21 @@ void DigitCells::setLayout(const InstalledFamily &family, qint32 style, float em
     m_box = box;
     m_layout = layout;
     m_laidOut = true;
+    // Each layout seen is known by a short name, which its patterns' names start with; after
+    // many (a window resized again and again) all are forgotten.
+    if (m_layoutNames.size() >= KeptLayouts) {
+        m_layoutNames.clear();
+        m_patterns.clear();
+        m_asked.clear();
+        m_coverageBytes = 0;
+    }
+    const auto known = m_layoutNames.constFind(layout);
+    if (known != m_layoutNames.constEnd()) {
+        m_layoutName = *known;
+    } else {
+        m_layoutName = QString::number(m_layoutNames.size()) + u'|';
+        m_layoutNames.insert(layout, m_layoutName);
+    }
     // The cells of another layout stay: the time and the time over go back and forth.
     ++m_generation;
 }
@@ -229,7 +236,6 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::digitPattern(const QStrin
             // A glyph cut at the picture's edge is drawn as a whole.
             if (glyph.pixels.left() < 0 || glyph.pixels.top() < 0)
                 return result;
-            glyph.cellKey = m_layout + cellKeyOf(shown, character.origin, glyph.pixels);
             result->boxes[static_cast<std::size_t>(i)] |= glyph.pixels;
             glyphs.insert(shown, std::move(glyph));
         }
@@ -281,7 +287,6 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::wholeText(const QString &
     glyph.pixels = TextOutlines(path).pixels();
     if (glyph.pixels.left() < 0 || glyph.pixels.top() < 0)
         return result;
-    glyph.cellKey = m_layout + QStringLiteral("whole:") + text;
     result->boxes.push_back(glyph.pixels);
     result->glyphs.emplace_back().insert(text, std::move(glyph));
     result->pixels = result->boxes.front();
@@ -292,7 +297,7 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::wholeText(const QString &
 std::shared_ptr<const DigitCells::Pattern> DigitCells::patternOf(const QString &key,
                                                                  const QString &text)
 {
-    const QString laidOut = m_layout + u'\n' + key;
+    const QString laidOut = m_layoutName + key;
     const auto known = m_patterns.constFind(laidOut);
     if (known != m_patterns.constEnd())
         return *known;
@@ -315,9 +320,8 @@ std::shared_ptr<const DigitCells::Pattern> DigitCells::patternOf(const QString &
 
 const QImage &DigitCells::coverageOf(const Glyph &glyph)
 {
-    const auto known = m_coverage.constFind(glyph.cellKey);
-    if (known != m_coverage.constEnd())
-        return *known;
+    if (!glyph.coverage.isNull())
+        return glyph.coverage;
     // White on black: each pixel's channels are its coverage.
     const QImage white = filled(glyph.path, glyph.pixels, CoverageGround, CoverageFill);
     if (white.isNull()) {
@@ -331,13 +335,20 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         for (int x = 0; x < white.width(); ++x)
             to[x] = static_cast<uchar>(qBlue(from[x]));
     }
-    // Cells of layouts gone by are dropped together once they would hold too much.
+    // Cells of layouts gone by are dropped together once they would hold too much; a cell
+    // dropped is made again when it is next put.
     m_coverageBytes += coverage.sizeInBytes();
     if (m_coverageBytes > KeptCoverageBytes) {
-        m_coverage.clear();
+        for (const std::shared_ptr<const Pattern> &pattern : std::as_const(m_patterns)) {
+            for (const QHash<QString, Glyph> &glyphs : pattern->glyphs) {
+                for (const Glyph &kept : glyphs)
+                    kept.coverage = QImage();
+            }
+        }
         m_coverageBytes = coverage.sizeInBytes();
     }
-    return *m_coverage.insert(glyph.cellKey, std::move(coverage));
+    glyph.coverage = std::move(coverage);
+    return glyph.coverage;
 }
 
 namespace {
@@ -345,14 +356,15 @@ namespace {
 void putCoverage(QImage &image, const QRect &target, const QImage &coverage, QPoint from,
                  const std::array<QRgb, 256> &pixels)
 {
+    const uchar *levels = coverage.constBits() + from.y() * coverage.bytesPerLine() + from.x();
+    uchar *row = image.bits() + target.y() * image.bytesPerLine() + target.x() * sizeof(QRgb);
     for (int y = 0; y < target.height(); ++y) {
-        const uchar *levels = coverage.constScanLine(from.y() + y) + from.x();
-        QRgb *to = reinterpret_cast<QRgb *>(image.scanLine(target.y() + y)) + target.x();
-        // Pixels the glyph does not reach keep the ground they were cleared to.
-        for (int x = 0; x < target.width(); ++x) {
-            if (levels[x] != 0)
-                to[x] = pixels[levels[x]];
-        }
+        // No coverage gives the ground, which the glyph's pixels were cleared to.
+        auto *to = reinterpret_cast<QRgb *>(row);
+        for (int x = 0; x < target.width(); ++x)
+            to[x] = pixels[levels[x]];
+        levels += coverage.bytesPerLine();
+        row += image.bytesPerLine();
     }
 }
 
@@ -400,7 +412,7 @@ std::optional<DigitCells::Composition> DigitCells::compose(const QString &text)
     if (digits.isEmpty() && coverageOf(*pattern->glyphs.front().cbegin()).isNull())
         return std::nullopt;
     Composition composition;
-    composition.pattern = m_layout + u'\n' + key;
+    composition.pattern = m_layoutName + key;
     composition.generation = m_generation;
     composition.pixels = pattern->pixels;
     if (digits.isEmpty()) {
@@ -430,12 +442,4 @@ void DigitCells::put(QImage &image, const Composition &composition, std::size_t 
         return;
     putCoverage(image, target, coverageOf(*glyph), target.topLeft() - glyph->pixels.topLeft(),
                 m_colours.front().pixels);
-}
-
-qsizetype DigitCells::cellBytes() const
-{
-    qsizetype bytes = 0;
-    for (const QImage &coverage : m_coverage)
-        bytes += coverage.sizeInBytes();
-    return bytes;
 }

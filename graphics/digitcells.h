@@ -67,16 +67,13 @@ public:
     // pixels its composition gives.
     quint64 generation() const { return m_generation; }
 
-    // The bytes the cells hold now.
-    qsizetype cellBytes() const;
-
 private:
     struct Glyph
     {
         QPainterPath path;
         QRect pixels;
-        // What its cell is known by: the glyph, its sub-pixel place and its pixels' offset.
-        QString cellKey;
+        // Its cell, the coverage of each of its pixels; made when first put.
+        mutable QImage coverage;
     };
     struct Pattern
     {
@@ -106,13 +103,14 @@ private:
     float m_emSize = 0;
     QRect m_box;
     QString m_layout;
+    QString m_layoutName;
+    QHash<QString, QString> m_layoutNames;
     bool m_laidOut = false;
     quint64 m_generation = 1;
     QHash<QString, std::shared_ptr<const Pattern>> m_patterns;
     // The patterns asked for once: the next time their cells are made.
     QSet<QString> m_asked;
     // The glyphs' coverage of each pixel, which does not depend on the colours.
-    QHash<QString, QImage> m_coverage;
     qsizetype m_coverageBytes = 0;
     // The current colour pair first.
     std::vector<Colours> m_colours;

@@ -9,7 +9,6 @@
 #include <gdiplus2.h>
 #include <outlinedstring.h>
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 
@@ -206,39 +205,6 @@ private Q_SLOTS:
         }
     }
 
-    void timing()
-    {
-        for (const QSize screen : {QSize(1920, 1080), QSize(3840, 2160)}) {
-            const double scale = TimeLayoutScale(QSizeF(screen));
-            TimePainter painter;
-            painter.picture().resize(screen);
-            painter.setGround(Ground);
-            QElapsedTimer t;
-            QString text = u"01:00:00"_s;
-            QRectF label = labelFor(painter, text, screen, scale);
-            t.start();
-            painter.draw(label, text, scale, false);
-            const qint64 first = t.nsecsElapsed();
-            for (char16_t d = u'0'; d <= u'9'; ++d) {
-                const QString digits(2, QChar(d));
-                painter.draw(label, digits + u':' + digits + u':' + digits, scale, false);
-            }
-            t.start();
-            for (int i = 0; i < 600; ++i)
-                painter.draw(label, FormatTime(3599 - i), scale, false);
-            const qint64 ticks = t.nsecsElapsed();
-            t.start();
-            painter.setGround(OtherGround);
-            painter.draw(label, u"00:58:57"_s, scale, false);
-            const qint64 ground = t.nsecsElapsed();
-            t.start();
-            painter.setGround(Ground);
-            painter.draw(label, u"00:58:56"_s, scale, false);
-            const qint64 back = t.nsecsElapsed();
-            qInfo("%d: first %.2f ms, tick %.3f ms, new ground %.2f ms, back %.2f ms",
-                  screen.width(), first / 1e6, ticks / 600e6, ground / 1e6, back / 1e6);
-        }
-    }
     // A tick changes a digit or two: only a small part reaches the screen.
     void tickChangesLittle()
     {
