@@ -137,6 +137,20 @@ bool sameElements(const QPainterPath &a, const QPainterPath &b)
 void DigitCells::setLayout(const InstalledFamily &family, qint32 style, float emSize,
                            const QRect &box)
 {
+    const auto sameFaces = [&family, this] {
+        if (family.faces.size() != m_family.faces.size())
+            return false;
+        for (std::size_t i = 0; i < family.faces.size(); ++i) {
+            if (family.faces[i].file != m_family.faces[i].file
+                || family.faces[i].index != m_family.faces[i].index)
+                return false;
+        }
+        return true;
+    };
+    // At a tick nothing changes.
+    if (m_laidOut && style == m_style && emSize == m_emSize && box == m_box
+        && family.name == m_family.name && sameFaces())
+        return;
     // Everything a glyph's place and outline follow from.
     QString layout = QString::asprintf("%d,%a,%d,%d,%d,%d,", style, double(emSize), box.x(),
                                        box.y(), box.width(), box.height())
@@ -341,11 +355,31 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
     if (m_coverageBytes > KeptCoverageBytes) {
         for (const std::shared_ptr<const Pattern> &pattern : std::as_const(m_patterns)) {
             for (const QHash<QString, Glyph> &glyphs : pattern->glyphs) {
-                for (const Glyph &kept : glyphs)
+                for (const Glyph &kept : glyphs) {
                     kept.coverage = QImage();
+                    kept.runs = {};
+                }
             }
         }
         m_coverageBytes = coverage.sizeInBytes();
+    }
+    glyph.runs.clear();
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar *levels = coverage.constScanLine(y);
+        for (int x = 0; x < coverage.width();) {
+            const bool whole = levels[x] == FullCoverage;
+            int end = x + 1;
+            if (levels[x] == 0) {
+                while (end < coverage.width() && levels[end] == 0)
+                    ++end;
+            } else {
+                while (end < coverage.width() && levels[end] != 0
+                       && (levels[end] == FullCoverage) == whole)
+                    ++end;
+                glyph.runs.push_back({y, x, end - x, whole});
+            }
+            x = end;
+        }
     }
     glyph.coverage = std::move(coverage);
     return glyph.coverage;
@@ -379,7 +413,7 @@ bool DigitCells::coloursHold(const Glyph &glyph)
             return false;
         QImage made(glyph.pixels.size(), cellFormat);
         made.fill(colours.ground);
-        putCoverage(made, made.rect(), coverageOf(glyph), QPoint(0, 0), colours.pixels);
+        putGlyph(made, glyph.pixels.topLeft(), glyph, colours.pixels);
         colours.shown = made == expected;
     }
     return *colours.shown;
@@ -440,6 +474,31 @@ void DigitCells::put(QImage &image, const Composition &composition, std::size_t 
     const QRect target = glyph->pixels.intersected(image.rect());
     if (target.isEmpty())
         return;
-    putCoverage(image, target, coverageOf(*glyph), target.topLeft() - glyph->pixels.topLeft(),
-                m_colours.front().pixels);
+    if (target != glyph->pixels) {
+        putCoverage(image, target, coverageOf(*glyph), target.topLeft() - glyph->pixels.topLeft(),
+                    m_colours.front().pixels);
+        return;
+    }
+    if (coverageOf(*glyph).isNull())
+        return;
+    putGlyph(image, QPoint(0, 0), *glyph, m_colours.front().pixels);
+}
+
+void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
+                          const std::array<QRgb, 256> &pixels)
+{
+    const QPoint at = glyph.pixels.topLeft() - origin;
+    const QRgb whole = pixels[FullCoverage];
+    const uchar *levels = glyph.coverage.constBits();
+    const qsizetype coverageLine = glyph.coverage.bytesPerLine();
+    for (const Glyph::Run &run : glyph.runs) {
+        QRgb *to = reinterpret_cast<QRgb *>(image.scanLine(at.y() + run.y)) + at.x() + run.x;
+        if (run.whole) {
+            std::fill_n(to, run.length, whole);
+            continue;
+        }
+        const uchar *from = levels + run.y * coverageLine + run.x;
+        for (int i = 0; i < run.length; ++i)
+            to[i] = pixels[from[i]];
+    }
 }

@@ -74,6 +74,15 @@ private:
         QRect pixels;
         // Its cell, the coverage of each of its pixels; made when first put.
         mutable QImage coverage;
+        // The cell's rows as runs of pixels it covers whole or in part; the rest it misses.
+        struct Run
+        {
+            int y = 0;
+            int x = 0;
+            int length = 0;
+            bool whole = false;
+        };
+        mutable std::vector<Run> runs;
     };
     struct Pattern
     {
@@ -97,6 +106,9 @@ private:
     std::shared_ptr<const Pattern> wholeText(const QString &text) const;
     const QImage &coverageOf(const Glyph &glyph);
     bool coloursHold(const Glyph &glyph);
+    // Puts glyph's cell into image, whose top left is at origin of the picture.
+    static void putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
+                         const std::array<QRgb, 256> &pixels);
 
     InstalledFamily m_family;
     qint32 m_style = 0;
