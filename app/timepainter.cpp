@@ -207,14 +207,30 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     }
     const TextFamily &family = textFamilyOf(text);
     const float emSize = TimeEmSize * static_cast<float>(scale);
+    // The glyphs are copied from cells where they give the very pixels of the fill.
+    m_cells.setLayout(family.installed, FontStyleBits::Bold, emSize, *box);
+    m_cells.setColours(m_picture.ground(), TimeFillColour);
+    if (std::optional<DigitCells::Composition> cells = m_cells.compose(text))
+        return drawCells({text,
+                          *box,
+                          {},
+                          std::move(cells),
+                          m_cells.generation(),
+                          caption,
+                          m_message,
+                          m_clockText,
+                          bar,
+                          barStrip},
+                         paused, drawCaptions, drawBar);
     const auto outlinesOf = [&family, &box, emSize](const QString &text) {
         return TextOutlines::of(text, family.installed, FontStyleBits::Bold, emSize, *box);
     };
-    DrawnText drawn{text, *box, outlinesOf(text), caption, m_message, m_clockText, bar, barStrip};
+    DrawnText drawn{text,    *box,      outlinesOf(text), std::nullopt, m_cells.generation(),
+                    caption, m_message, m_clockText,      bar,          barStrip};
 
     // The paused caption stays as drawn through a partial redraw, which must not reach it.
     std::optional<PartialRedraw> plan;
-    if (m_drawn && m_drawn->box == *box && m_drawn->caption == caption
+    if (m_drawn && !m_drawn->cells && m_drawn->box == *box && m_drawn->caption == caption
         && m_drawn->message == m_message && m_drawn->clockText == m_clockText
         && m_drawn->barStrip == barStrip && m_picture.canRedrawPart())
         plan = PlanPartialRedraw(m_drawn->text, m_drawn->outlines, text, drawn.outlines,
@@ -237,5 +253,56 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const QRegion changed = m_picture.endRedraw();
     m_drawn = std::move(drawn);
     m_drawnCaption = paused;
+    return changed;
+}
+
+QRegion TimePainter::drawCells(DrawnText drawn, const QRect &paused,
+                               const std::function<void(QImage &)> &drawCaptions,
+                               const std::function<void(QImage &)> &drawBar)
+{
+    const DigitCells::Composition &cells = *drawn.cells;
+    // A text filled in the same generation has the very pixels of its cells.
+    std::optional<DigitCells::Composition> before;
+    if (m_drawn && m_drawn->cells)
+        before = m_drawn->cells;
+    else if (m_drawn && m_drawn->generation == cells.generation)
+        before = m_cells.compose(m_drawn->text);
+    // Only the slots whose glyph changed are cleared and put, while all else stays as drawn.
+    bool partial = before && before->pattern == cells.pattern
+                   && before->generation == cells.generation && m_drawn->box == drawn.box
+                   && m_drawn->caption == drawn.caption && m_drawn->message == drawn.message
+                   && m_drawn->clockText == drawn.clockText && m_drawn->barStrip == drawn.barStrip
+                   && m_picture.canRedrawPart();
+    std::vector<std::size_t> slots;
+    QRegion clear;
+    for (std::size_t i = 0; i < cells.slots.size(); ++i) {
+        if (!partial || cells.slots[i].shown != before->slots[i].shown) {
+            slots.push_back(i);
+            // Outside the glyphs shown before and now the slot is ground either way.
+            clear += partial ? before->slots[i].pixels.united(cells.slots[i].pixels)
+                             : cells.slots[i].box;
+        }
+    }
+    if (partial && (clear.intersects(drawn.caption) || clear.intersects(drawn.barStrip)))
+        partial = false;
+    if (!partial) {
+        slots.clear();
+        for (std::size_t i = 0; i < cells.slots.size(); ++i)
+            slots.push_back(i);
+    }
+    const bool barChanged = partial && m_drawn->bar != drawn.bar;
+    const HDC hdc = partial ? m_picture.beginPartialRedraw(barChanged ? clear.united(drawn.barStrip)
+                                                                      : clear)
+                            : m_picture.beginRedraw(
+                                    cells.pixels.united(drawn.caption).united(drawn.barStrip));
+    for (const std::size_t slot : slots)
+        m_cells.put(*hdc, cells, slot);
+    if (!partial)
+        drawCaptions(*hdc);
+    if (!partial || barChanged)
+        drawBar(*hdc);
+    const QRegion changed = m_picture.endRedraw();
+    m_drawnCaption = paused;
+    m_drawn = std::move(drawn);
     return changed;
 }

@@ -5,6 +5,7 @@
 
 #include "pausedcaption.h"
 
+#include <digitcells.h>
 #include <fontlookup.h>
 #include <persistentimage.h>
 #include <textoutlines.h>
@@ -14,7 +15,9 @@
 #include <QRegion>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // Draws the time into a window's persistent image: chooses the families the time and time-up
 // are drawn in, draws only what changed since the last drawing, with the picture a whole
@@ -79,6 +82,8 @@ public:
     // the paused caption where shown; only what changed is cleared and drawn. Returns the area
     // to put on the screen.
     QRegion draw(const QRectF &label, const QString &text, double scale, bool captionShown);
+    // Whether the last drawing put the time together from cells, not by filling its outlines.
+    bool drewFromCells() const { return m_drawn && m_drawn->cells; }
 
 private:
     const TextFamily &textFamilyOf(const QString &caption) const;
@@ -93,7 +98,11 @@ private:
     {
         QString text;
         QRect box;
+        // The outlines where the text was filled, the cells where it was put together.
         TextOutlines outlines;
+        std::optional<DigitCells::Composition> cells;
+        // The cells' generation it was drawn in.
+        quint64 generation = 0;
         // The paused caption and the message drawn with it; empty when none.
         QRect caption;
         QString message;
@@ -103,10 +112,15 @@ private:
         QRect barStrip;
     };
     QRect progressBar(const QRect &strip) const;
+    // Draws text put together from cells; drawn holds it, the rest of the drawing as for any.
+    QRegion drawCells(DrawnText drawn, const QRect &paused,
+                      const std::function<void(QImage &)> &drawCaptions,
+                      const std::function<void(QImage &)> &drawBar);
     void layOutMessage();
     QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
     QRect clockArea() const { return m_clockText.isEmpty() ? QRect() : m_clockLine.area(); }
     std::optional<DrawnText> m_drawn;
+    DigitCells m_cells;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
     QString m_message;

@@ -212,8 +212,10 @@ RecentTexts &recentTexts()
     return texts;
 }
 
-std::optional<QPainterPath> layOut(const QString &text, const InstalledFace *face, qint32 style,
-                                   qreal emSize, qreal x, qreal y, qreal width, qreal height)
+// Lays text out in lines as the drawing layer places them; returns the factor from the layout's
+// whole pixel size to emSize.
+qreal layOutLines(QTextLayout &layout, const QString &text, const InstalledFace *face, qint32 style,
+                  qreal emSize, qreal width, qreal height)
 {
     const bool bold = style & FontStyleBits::Bold;
     const bool italic = style & FontStyleBits::Italic;
@@ -237,7 +239,8 @@ std::optional<QPainterPath> layOut(const QString &text, const InstalledFace *fac
     option.setUseDesignMetrics(true);
     option.setWrapMode(width > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
 
-    QTextLayout layout(withLineSeparators(text), font);
+    layout.setText(withLineSeparators(text));
+    layout.setFont(font);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     layout.beginLayout();
@@ -255,22 +258,40 @@ std::optional<QPainterPath> layOut(const QString &text, const InstalledFace *fac
         top += line.height();
     }
     layout.endLayout();
+    return scale;
+}
 
-    QPainterPath outlines;
-    const QPointF origin(x, y);
-    // The glyphs of the face checked below, bold and italic made up as the font asks.
+// The glyphs of the face, bold and italic made up as the style asks.
+GlyphOutlines::Key glyphKeyOf(const InstalledFace *face, qint32 style)
+{
     GlyphOutlines::Key glyphKey;
     glyphKey.file = face->file;
     glyphKey.index = face->index;
     glyphKey.family = face->engineFamily;
     glyphKey.style = face->engineStyle;
-    glyphKey.bold = bold;
-    glyphKey.italic = italic;
+    glyphKey.bold = style & FontStyleBits::Bold;
+    glyphKey.italic = style & FontStyleBits::Italic;
+    return glyphKey;
+}
+
+// A font that could not be loaded at that size reports no pixel size (and no name).
+bool isFaceRun(const QGlyphRun &run, const InstalledFace *face)
+{
+    const QRawFont rawFont = run.rawFont();
+    return rawFont.isValid() && rawFont.pixelSize() > 0 && isEngineFace(rawFont, *face);
+}
+
+std::optional<QPainterPath> layOut(const QString &text, const InstalledFace *face, qint32 style,
+                                   qreal emSize, qreal x, qreal y, qreal width, qreal height)
+{
+    QTextLayout layout;
+    const qreal scale = layOutLines(layout, text, face, style, emSize, width, height);
+    QPainterPath outlines;
+    const QPointF origin(x, y);
+    const GlyphOutlines::Key glyphKey = glyphKeyOf(face, style);
     for (int i = 0; i < layout.lineCount(); ++i) {
         for (const QGlyphRun &run : layout.lineAt(i).glyphRuns()) {
-            // A font that could not be loaded at that size reports no pixel size (and no name).
-            const QRawFont rawFont = run.rawFont();
-            if (!rawFont.isValid() || rawFont.pixelSize() <= 0 || !isEngineFace(rawFont, *face))
+            if (!isFaceRun(run, face))
                 return std::nullopt;
             appendRun(&outlines, run, scale, emSize, origin, glyphKey);
         }
@@ -304,6 +325,36 @@ bool AppendTextOutlines(QPainterPath *path, const QString &text, const Installed
         return false;
     path->addPath(**known);
     return true;
+}
+
+std::optional<std::vector<CharacterOutlines>>
+CharacterTextOutlines(const QString &text, const InstalledFamily &family, qint32 style,
+                      qreal emSize, qreal x, qreal y, qreal width, qreal height)
+{
+    const InstalledFace *face
+            = FaceForStyle(family, style & FontStyleBits::Bold, style & FontStyleBits::Italic);
+    // Line breaks would change the characters' count.
+    if (!face || text.contains(u'\r') || text.contains(u'\n'))
+        return std::nullopt;
+    QTextLayout layout;
+    const qreal scale = layOutLines(layout, text, face, style, emSize, width, height);
+    const QPointF origin(x, y);
+    const GlyphOutlines::Key glyphKey = glyphKeyOf(face, style);
+    std::vector<CharacterOutlines> characters(static_cast<std::size_t>(text.size()));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        for (int at = line.textStart(); at < line.textStart() + line.textLength(); ++at) {
+            CharacterOutlines &character = characters[static_cast<std::size_t>(at)];
+            for (const QGlyphRun &run : line.glyphRuns(at, 1)) {
+                if (!isFaceRun(run, face))
+                    return std::nullopt;
+                if (character.path.isEmpty() && !run.positions().isEmpty())
+                    character.origin = origin + run.positions().first() * scale;
+                appendRun(&character.path, run, scale, emSize, origin, glyphKey);
+            }
+        }
+    }
+    return characters;
 }
 
 void ForgetTextOutlines()

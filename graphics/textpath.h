@@ -7,6 +7,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+#include <vector>
+
 struct InstalledFamily;
 
 // Font style bits of the flat interface.
@@ -27,6 +30,19 @@ inline constexpr qint32 All = Bold | Italic | Underline | Strikeout;
 // glyphs in that very face.
 bool AppendTextOutlines(QPainterPath *path, const QString &text, const InstalledFamily &family,
                         qint32 style, qreal emSize, qreal x, qreal y, qreal width, qreal height);
+
+// One character's glyphs as AppendTextOutlines places them: the first glyph's origin and the
+// outlines at their place; both empty for a character without glyphs or past the box.
+struct CharacterOutlines
+{
+    QPointF origin;
+    QPainterPath path;
+};
+// The outlines of text laid out as AppendTextOutlines lays it out, one entry for each UTF-16
+// unit of a text without line breaks; none where AppendTextOutlines would fail.
+std::optional<std::vector<CharacterOutlines>>
+CharacterTextOutlines(const QString &text, const InstalledFamily &family, qint32 style,
+                      qreal emSize, qreal x, qreal y, qreal width, qreal height);
 
 // The outlines of glyphs and texts laid out are kept for the next call: a clock draws the same
 // few glyphs again and again. This drops them; the next call lays out afresh.

@@ -21,25 +21,27 @@ constexpr QRgb OtherGround = 0xFFCC2020;
 const QSize Screen(1920, 1080);
 
 // The time's label for text, placed as the window places it.
-QRectF labelFor(const TimePainter &painter, const QString &text)
+QRectF labelFor(const TimePainter &painter, const QString &text, QSize screen = Screen,
+                double scale = 1.0)
 {
     AutoSizeLabel label;
-    label.setFont(painter.labelFont(1.0));
+    label.setFont(painter.labelFont(scale));
     label.setCaption(text);
-    const QPointF at = Label1Position(QSizeF(Screen), QSizeF(label.width(), label.height()));
+    const QPointF at = Label1Position(QSizeF(screen), QSizeF(label.width(), label.height()));
     label.move(at.x(), at.y());
     return label.geometry();
 }
 
 // What a whole drawing gives: the ground, the time drawn in full, the caption where shown.
 QImage wholeDrawing(const TimePainter &painter, QRgb ground, const QRectF &label,
-                    const QString &text, bool caption)
+                    const QString &text, bool caption, QSize screen = Screen, double scale = 1.0)
 {
-    QImage image(Screen, QImage::Format_RGB32);
+    QImage image(screen, QImage::Format_RGB32);
     image.fill(ground);
-    if (const std::optional<QRect> box = DrawTimeBox(label)) {
-        DrawOutlinedString(&image, text, painter.familyOf(text), 218.0f, 1, box->x(), box->y(),
-                           box->width(), box->height(), 0xFFFFFFFF, 0xFF000000, 2, false);
+    if (const std::optional<QRect> box = DrawTimeBox(label, scale)) {
+        DrawOutlinedString(&image, text, painter.familyOf(text), 218.0f * static_cast<float>(scale),
+                           1, box->x(), box->y(), box->width(), box->height(), 0xFFFFFFFF,
+                           0xFF000000, 2, false);
     }
     if (caption)
         painter.pausedCaption().draw(image);
@@ -125,6 +127,81 @@ private Q_SLOTS:
             if (caption && lastCaption)
                 QVERIFY2(!changed.intersects(painter.pausedCaption().area()), qPrintable(step));
             lastCaption = caption;
+        }
+    }
+
+    // The time put together from cells is the whole drawing, pixel for pixel: every digit at
+    // every place of the time and of the time over, time-up, at each size and on each ground,
+    // and on grounds that come back (a flash) with the cells kept for them.
+    void cellsAreTheFill_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QList<QRgb>>("grounds");
+        const QList<QRgb> sky{0xFF33CCFF};
+        const QList<QRgb> amber{0xFFCC7000};
+        const QList<QRgb> red{0xFFCC2020};
+        const QList<QRgb> flash{0xFFCC2020, 0xFF33CCFF, 0xFFCC2020};
+        for (const QSize screen : {QSize(1920, 1080), QSize(1280, 720), QSize(3840, 2160)}) {
+            const QByteArray size = QByteArray::number(screen.width());
+            QTest::newRow(size + " sky") << screen << sky;
+            QTest::newRow(size + " amber") << screen << amber;
+            QTest::newRow(size + " red") << screen << red;
+            QTest::newRow(size + " flash") << screen << flash;
+        }
+    }
+    void cellsAreTheFill()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QList<QRgb>, grounds);
+        const double scale = TimeLayoutScale(QSizeF(screen));
+        TimePainter painter;
+        painter.picture().resize(screen);
+        QStringList texts;
+        for (char16_t d = u'0'; d <= u'9'; ++d) {
+            const QString digits(2, QChar(d));
+            texts << digits + u':' + digits + u':' + digits;
+            texts << u'+' + digits + u':' + digits + u':' + digits;
+        }
+        // Ticks that change some digits and keep others.
+        texts << u"00:10:00"_s << u"00:09:59"_s << u"00:09:58"_s << u"01:23:45"_s << u"67:89:01"_s
+              << QString::fromUtf16(TimeUpText) << u"+00:00:01"_s << u"+00:00:02"_s;
+        // The first drawing of each kind of text is filled, the cells made for the next.
+        QStringList firsts{texts[0], texts[1], QString::fromUtf16(TimeUpText)};
+        for (const QRgb ground : grounds) {
+            painter.setGround(ground);
+            for (const QString &text : firsts + texts) {
+                const QRectF label = labelFor(painter, text, screen, scale);
+                painter.draw(label, text, scale, false);
+                QVERIFY2(painter.drewFromCells() != firsts.contains(text), qPrintable(text));
+                firsts.removeOne(text);
+                const QImage expected
+                        = wholeDrawing(painter, ground, label, text, false, screen, scale);
+                const QImage drawn = painter.picture().toImage();
+                if (drawn != expected) {
+                    qint64 wrong = 0;
+                    for (int y = 0; y < drawn.height(); ++y)
+                        for (int x = 0; x < drawn.width(); ++x)
+                            wrong += drawn.pixel(x, y) != expected.pixel(x, y);
+                    QFAIL(qPrintable(u"%1: %2 pixels differ"_s.arg(text).arg(wrong)));
+                }
+            }
+        }
+    }
+
+    // Where cells cannot give the fill's pixels (glyphs so small that their boxes touch), the
+    // time is filled as before, with the same picture.
+    void tinyTimeIsFilled()
+    {
+        constexpr double scale = 0.02;
+        TimePainter painter;
+        painter.picture().resize(Screen);
+        painter.setGround(Ground);
+        for (const QString &text : {u"00:10:00"_s, u"00:09:59"_s}) {
+            const QRectF label = labelFor(painter, text, Screen, scale);
+            painter.draw(label, text, scale, false);
+            QVERIFY(!painter.drewFromCells());
+            QVERIFY(painter.picture().toImage()
+                    == wholeDrawing(painter, Ground, label, text, false, Screen, scale));
         }
     }
 
