@@ -12,6 +12,7 @@
 #include <programlog.h>
 #include <sessionbus.h>
 #include <sessionplatform.h>
+#include <starttrace.h>
 #include <xdisplay.h>
 
 #include <QApplication>
@@ -146,6 +147,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    TraceStartStep("toolkit");
     if (const QString note = WindowSystemNote(); !note.isEmpty())
         say(note);
     QApplication::setApplicationName(u"tidewell"_s);
@@ -173,6 +175,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     }
 
     Form1 form;
+    TraceStartStep("window made");
     // The close button and Ctrl+Q end the process at once: the socket goes first.
     form.setEndProgram([&channel] {
         channel.close();
@@ -237,6 +240,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                      });
     form.takeRequest(request);
     form.show();
+    TraceStartStep("shown");
+    TraceFirstExpose(form.windowHandle());
     // The keys work from the start, without a click on the window first.
     form.activateWindow();
     return QApplication::exec();
@@ -255,6 +260,7 @@ int listScreens(char *argv[])
 
 int main(int argc, char *argv[])
 {
+    TraceStartStep("main");
     // While the process has this one thread.
     KeepToNamedSessionBus();
     qInstallMessageHandler(messageHandler);

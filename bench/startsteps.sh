@@ -1,0 +1,99 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
+# Where a start's time goes, for one or more builds side by side in one session of its own
+# (Xvfb 1920 x 1080, openbox, a PulseAudio null sink): each start is made by firstframe with
+# TIDEWELL_START_TRACE set, and its steps are read off the program's trace, in milliseconds:
+#   exec > main       the dynamic loader and the libraries' constructors
+#   main > toolkit    the command line, the session bus probe, the application object
+#   toolkit > made    the instance channel and the window's construction
+#   made > shown      the settings, the request and show()
+#   shown > exposed   until the first expose, when the window is mapped
+#   exposed > drawn   handling the expose, which draws the first picture
+#   ground            exec to the ground seen on the screen (the screen probe)
+# Medians of starts 2 to N of each build, the builds' starts interleaved.
+#
+#   bench/startsteps.sh [--starts N] [--cores LIST] BUILD_DIR [BUILD_DIR...]
+#
+# Each BUILD_DIR needs app/tidewell and bench/firstframe. Exits non-zero where a start shows
+# no ground or no trace.
+set -u
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
+    args=("$@") cores=''
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --cores) cores=$2; shift 2 ;;
+        *) shift ;;
+        esac
+    done
+    pin=()
+    [ -n "$cores" ] && pin=(taskset -c "$cores")
+    exec "${pin[@]}" "$here/../tests/e2e/session.sh" -- bash "${BASH_SOURCE[0]}" "${args[@]}"
+fi
+
+starts=12 builds=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    --starts) starts=$2; shift 2 ;;
+    --cores) shift 2 ;;
+    -*) echo "startsteps.sh: unknown option $1" >&2; exit 2 ;;
+    *) builds+=("$(cd "$1" && pwd)") || exit 2; shift ;;
+    esac
+done
+[ ${#builds[@]} -gt 0 ] || { echo "usage: startsteps.sh [options] BUILD_DIR..." >&2; exit 2; }
+# shellcheck source=../tests/e2e/lib.sh
+. "$here/../tests/e2e/lib.sh"
+
+steps=(main toolkit "window made" shown exposed "exposed drawn")
+columns="exec > main|main > toolkit|toolkit > made|made > shown|shown > exposed|exposed > drawn|ground"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# one BUILD OUT: one start, its row of seven figures in OUT, tab-separated; fails where a step or
+# the ground is missing.
+one() {
+    local build=$1 log
+    log=$(cd "$E2E_SCRATCH" && TIDEWELL_START_TRACE=1 "$build/bench/firstframe" --linger 300 \
+        "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" -- "$build/app/tidewell" --new-window 2>&1)
+    awk -v want="$(IFS='|'; echo "${steps[*]}")" '
+        /^exec at / { exec_at = $3 }
+        $1 == "tidewell:" && $2 == "start" {
+            t = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); if (!($0 in at)) at[$0] = t }
+        / ms$/ && !ground { ground = $(NF - 1) }
+        END {
+            n = split(want, step, "|")
+            if (exec_at == "" || ground == "") exit 1
+            last = exec_at
+            for (i = 1; i <= n; ++i) {
+                if (!(step[i] in at)) exit 1
+                printf "%.1f\t", at[step[i]] - last; last = at[step[i]]
+            }
+            printf "%.1f\n", ground
+        }' <<<"$log" >>"$2" || { echo "$log" >&2; return 1; }
+}
+
+echo "machine: $(nproc --all) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
+    "cores allowed $(taskset -pc $$ | sed 's/.*: //')"
+for ((run = 1; run <= starts; run++)); do
+    for ((b = 0; b < ${#builds[@]}; b++)); do
+        out=$E2E_SCRATCH/build$b.tsv
+        [ "$run" -gt 1 ] || : >"$out"
+        one "${builds[$b]}" "$E2E_SCRATCH/start.tsv" || e2e_abort "a start of ${builds[$b]} showed no ground or no trace"
+        # The first start of each build fills the caches and is left out.
+        if [ "$run" -gt 1 ] || [ "$starts" -eq 1 ]; then cat "$E2E_SCRATCH/start.tsv" >>"$out"; fi
+        : >"$E2E_SCRATCH/start.tsv"
+    done
+done
+echo "| build | ${columns//|/ | } |"
+echo "|---|---|---|---|---|---|---|---|"
+for ((b = 0; b < ${#builds[@]}; b++)); do
+    row="| ${builds[$b]##*/}"
+    for ((c = 1; c <= 7; c++)); do
+        row+=" | $(cut -f"$c" "$E2E_SCRATCH/build$b.tsv" | median)"
+    done
+    echo "$row |"
+done
+echo "milliseconds, medians of $((starts > 1 ? starts - 1 : 1)) starts each;" \
+    "load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
