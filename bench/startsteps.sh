@@ -13,8 +13,10 @@
 #   ground            exec to the ground seen on the screen (the screen probe)
 # Medians of starts 2 to N of each build, the builds' starts interleaved.
 #
-#   bench/startsteps.sh [--starts N] [--cores LIST] BUILD_DIR [BUILD_DIR...]
+#   bench/startsteps.sh [--starts N] [--cores LIST] [--bus] BUILD_DIR [BUILD_DIR...]
 #
+# --bus gives each start a session bus of its own, as a desktop has (the toolkit's
+# accessibility bridge connects to it when the window is shown); without it there is none.
 # Each BUILD_DIR needs app/tidewell and bench/firstframe. Exits non-zero where a start shows
 # no ground or no trace.
 set -u
@@ -33,10 +35,11 @@ if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
     exec "${pin[@]}" "$here/../tests/e2e/session.sh" -- bash "${BASH_SOURCE[0]}" "${args[@]}"
 fi
 
-starts=12 builds=()
+starts=12 builds=() bus=0
 while [ $# -gt 0 ]; do
     case $1 in
     --starts) starts=$2; shift 2 ;;
+    --bus) bus=1; shift ;;
     --cores) shift 2 ;;
     -*) echo "startsteps.sh: unknown option $1" >&2; exit 2 ;;
     *) builds+=("$(cd "$1" && pwd)") || exit 2; shift ;;
@@ -49,12 +52,20 @@ done
 steps=(main toolkit "window made" shown exposed "exposed drawn")
 columns="exec > main|main > toolkit|toolkit > made|made > shown|shown > exposed|exposed > drawn|ground"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # one BUILD OUT: one start, its row of seven figures in OUT, tab-separated; fails where a step or
 # the ground is missing.
 one() {
-    local build=$1 log
+    local build=$1 log bus_pid=''
+    if [ "$bus" = 1 ]; then
+        rm -f "$E2E_SCRATCH/bus"
+        dbus-daemon --session --nofork --nopidfile --address="unix:path=$E2E_SCRATCH/bus" >/dev/null 2>&1 &
+        bus_pid=$!
+        E2E_PIDS+=("$bus_pid")
+        e2e_wait_until 10 test -S "$E2E_SCRATCH/bus" || e2e_abort "the session bus did not start"
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_SCRATCH/bus"
+    fi
     log=$(cd "$E2E_SCRATCH" && TIDEWELL_START_TRACE=1 "$build/bench/firstframe" --linger 300 \
         "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" -- "$build/app/tidewell" --new-window 2>&1)
     awk -v want="$(IFS='|'; echo "${steps[*]}")" '
@@ -72,6 +83,7 @@ one() {
             }
             printf "%.1f\n", ground
         }' <<<"$log" >>"$2" || { echo "$log" >&2; return 1; }
+    [ -z "$bus_pid" ] || e2e_stop "$bus_pid"
 }
 
 echo "machine: $(nproc --all) cores, load $(cut -d' ' -f1-3 /proc/loadavg)," \
