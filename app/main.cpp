@@ -144,6 +144,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     // Before the toolkit's first connection, which a bus that hangs would hold.
     if (LeaveSilentSessionBus())
         say(u"the session bus does not answer; going on without it"_s);
+    TraceStartStep("bus probed");
     // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
@@ -272,6 +273,7 @@ int main(int argc, char *argv[])
         say(notice);
     if (!displayOpens())
         return EXIT_FAILURE;
+    TraceStartStep("display checked");
     if (line.listScreens)
         return listScreens(argv);
     // One window per user and display, unless another is asked for.

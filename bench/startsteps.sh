@@ -5,7 +5,9 @@
 # (Xvfb 1920 x 1080, openbox, a PulseAudio null sink): each start is made by firstframe with
 # TIDEWELL_START_TRACE set, and its steps are read off the program's trace, in milliseconds:
 #   exec > main       the dynamic loader and the libraries' constructors
-#   main > toolkit    the command line, the session bus probe, the application object
+#   main > display    the command line and the display's check
+#   display > bus     the probe of the session bus
+#   bus > toolkit     the application object: the platform plugin, the X connection
 #   toolkit > made    the instance channel and the window's construction
 #   made > shown      the settings, the request and show()
 #   shown > exposed   until the first expose, when the window is mapped
@@ -49,12 +51,14 @@ done
 # shellcheck source=../tests/e2e/lib.sh
 . "$here/../tests/e2e/lib.sh"
 
-steps=(main toolkit "window made" shown exposed "exposed drawn")
-columns="exec > main|main > toolkit|toolkit > made|made > shown|shown > exposed|exposed > drawn|ground"
+steps=(main "display checked" "bus probed" toolkit "window made" shown exposed "exposed drawn")
+columns="exec > main|main > display|display > bus|bus > toolkit|toolkit > made|made > shown|shown > exposed|exposed > drawn|ground"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-# one BUILD OUT: one start, its row of seven figures in OUT, tab-separated; fails where a step or
+ground_gone() { ! e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$E2E_GROUND"; }
+
+# one BUILD OUT: one start, its row of nine figures in OUT, tab-separated; fails where a step or
 # the ground is missing.
 one() {
     local build=$1 log bus_pid=''
@@ -66,6 +70,8 @@ one() {
         e2e_wait_until 10 test -S "$E2E_SCRATCH/bus" || e2e_abort "the session bus did not start"
         export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_SCRATCH/bus"
     fi
+    # The last start's window may still be on the screen for a moment after its end.
+    e2e_wait_until 10 ground_gone || e2e_abort "the last start's window stays on the screen"
     log=$(cd "$E2E_SCRATCH" && TIDEWELL_START_TRACE=1 "$build/bench/firstframe" --linger 300 \
         "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" -- "$build/app/tidewell" --new-window 2>&1)
     awk -v want="$(IFS='|'; echo "${steps[*]}")" '
@@ -99,10 +105,10 @@ for ((run = 1; run <= starts; run++)); do
     done
 done
 echo "| build | ${columns//|/ | } |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 for ((b = 0; b < ${#builds[@]}; b++)); do
     row="| ${builds[$b]##*/}"
-    for ((c = 1; c <= 7; c++)); do
+    for ((c = 1; c <= 9; c++)); do
         row+=" | $(cut -f"$c" "$E2E_SCRATCH/build$b.tsv" | median)"
     done
     echo "$row |"

@@ -217,7 +217,7 @@ traced_steps() {
         last = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); steps = steps (steps ? "," : "") $0
     } END { print steps }' "$E2E_SCRATCH/program.log"
 }
-all_traced() { [ "$(traced_steps)" = 'main,toolkit,window made,shown,exposed,exposed drawn' ]; }
+all_traced() { [ "$(traced_steps)" = 'main,display checked,bus probed,toolkit,window made,shown,exposed,exposed drawn' ]; }
 e2e_start env TIDEWELL_START_TRACE=1 "$program" --new-window 45:00
 e2e_check "TIDEWELL_START_TRACE says each step of the start in order ($(traced_steps))" \
     e2e_wait_until 10 all_traced
