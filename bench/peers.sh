@@ -184,6 +184,8 @@ start() {
     set_counting "$1" "$win"
     # A time-up first, for the flash.
     [[ $1 != *--flash ]] || sleep 5
+    # Settled first: a click's own animation is no proof of a count.
+    sleep 2
     before=$(window_hash "$win")
     e2e_wait_until 5 changes "$win" "$before" || e2e_abort "the window of $1 does not change: it does not count"
 }
