@@ -18,6 +18,7 @@
 #include <programlog.h>
 #include <sessionbus.h>
 #include <sessionplatform.h>
+#include <starttrace.h>
 #include <xdisplay.h>
 
 #include <QApplication>
@@ -166,9 +167,11 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     // Before the toolkit's first connection, which a bus that hangs would hold.
     if (LeaveSilentSessionBus())
         say(u"the session bus does not answer; going on without it"_s);
+    TraceStartStep("bus probed");
     // The program reads its command line itself, so the toolkit is given none to read.
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    TraceStartStep("toolkit");
     if (const QString note = WindowSystemNote(); !note.isEmpty())
         say(note);
     QApplication::setApplicationName(u"tidewell"_s);
@@ -197,6 +200,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     }
 
     Form1 form;
+    TraceStartStep("window made");
     // The close button and Ctrl+Q end the process at once: the socket goes first.
     form.setEndProgram([&channel] {
         channel.close();
@@ -328,6 +332,8 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     if (line.follow && !StartFollowing(form, *line.follow))
         return EXIT_FAILURE;
     form.show();
+    TraceStartStep("shown");
+    TraceFirstExpose(form.windowHandle());
     // The keys work from the start, without a click on the window first.
     form.activateWindow();
     return QApplication::exec();
@@ -346,6 +352,7 @@ int listScreens(char *argv[])
 
 int main(int argc, char *argv[])
 {
+    TraceStartStep("main");
     // While the process has this one thread.
     KeepToNamedSessionBus();
     qInstallMessageHandler(messageHandler);
@@ -357,6 +364,7 @@ int main(int argc, char *argv[])
         say(notice);
     if (!displayOpens())
         return EXIT_FAILURE;
+    TraceStartStep("display checked");
     if (line.listScreens)
         return listScreens(argv);
     // One window per user and display, unless another is asked for.

@@ -4,8 +4,10 @@
 // Times how long a program takes from exec to its first picture on the X screen: starts it,
 // then reads single pixels of the root window until each shows its expected colour.
 //
-//   firstframe X Y RRGGBB [X Y RRGGBB ...] -- PROGRAM [ARGS...]
+//   firstframe [--linger MS] X Y RRGGBB [X Y RRGGBB ...] -- PROGRAM [ARGS...]
 //
+// --linger lets the program run MS milliseconds more once every probe showed, so that what it
+// says after its first picture (its start trace) is said before it is stopped.
 // Prints, per probe, the milliseconds from just before the fork to the first reading that had
 // the colour, then stops the program. The root window's background is set to black first. Each
 // reading is one GetImage round trip of a pixel; the reads are 0.5 ms apart, so the server spends
@@ -66,6 +68,11 @@ int main(int argc, char *argv[])
 {
     std::vector<Probe> probes;
     int i = 1;
+    long lingerMs = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--linger") == 0) {
+        lingerMs = std::strtol(argv[2], nullptr, 10);
+        i = 3;
+    }
     for (; i + 2 < argc && std::strcmp(argv[i], "--") != 0; i += 3) {
         Probe probe;
         probe.x = std::atoi(argv[i]);
@@ -74,7 +81,9 @@ int main(int argc, char *argv[])
         probes.push_back(probe);
     }
     if (probes.empty() || i >= argc || std::strcmp(argv[i], "--") != 0 || i + 1 >= argc) {
-        std::fprintf(stderr, "usage: firstframe X Y RRGGBB [X Y RRGGBB ...] -- PROGRAM [ARGS]\n");
+        std::fprintf(
+                stderr,
+                "usage: firstframe [--linger MS] X Y RRGGBB [X Y RRGGBB ...] -- PROGRAM [ARGS]\n");
         return 2;
     }
     char **command = argv + i + 1;
@@ -140,6 +149,10 @@ int main(int argc, char *argv[])
         nanosleep(&pause, nullptr);
     }
 
+    if (pending == 0 && lingerMs > 0) {
+        const timespec linger{lingerMs / 1000, (lingerMs % 1000) * 1'000'000};
+        nanosleep(&linger, nullptr);
+    }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     xcb_disconnect(connection);
@@ -150,6 +163,8 @@ int main(int argc, char *argv[])
         else
             std::printf("%d,%d %06x %.1f ms\n", probe.x, probe.y, probe.rgb, probe.seenMs);
     }
+    // The same clock as the program's own start trace, whose steps are subtracted from it.
+    std::printf("exec at %.3f monotonic ms\n", start);
     if (mappedMs >= 0.0)
         std::printf("mapped after %.1f, then %zu of %zu probes showing\n", mappedMs, showingAtMap,
                     probes.size());

@@ -27,6 +27,7 @@ shown=
 windows() { xdotool search --onlyvisible --name '^Tidewell( |$)' 2>/dev/null | wc -l; }
 windows_are() { [ "$(windows)" = "$1" ]; }
 lines_of() { wc -l <"$1"; }
+not_grep() { ! grep -q "$@"; }
 
 # run WHAT STATUS ARGS...: a start that must end by itself with STATUS; its output in $out and
 # $err.
@@ -159,6 +160,7 @@ e2e_check "the killed run left its socket" test -S "$socket"
 e2e_start "$program" 45:00
 e2e_pointer_away
 e2e_expect 15 'stopped 00:45:00' "a start after it opens a window with 45:00"
+e2e_check "a start traces nothing unless asked" not_grep '^tidewell: start ' "$E2E_SCRATCH/program.log"
 run "a later start with 1m" 0 1m
 e2e_expect 10 'stopped 00:01:00' "which takes over the socket: a later 1m reaches it"
 e2e_check "one window ($(windows))" windows_are 1
@@ -192,6 +194,20 @@ rm -f "$socket"
 # --- a listener that never answers ----------------------------------------------------------------
 e2e_spawn "$hungsocket" "$socket" 60
 e2e_wait_until 10 test -S "$socket" || e2e_abort "no hung socket"
+# --- the start's steps, when asked -----------------------------------------------------------------
+# The steps named, in order, each at a time no earlier than the one before.
+traced_steps() {
+    awk '$1 == "tidewell:" && $2 == "start" {
+        if ($3 < last) { print "backwards"; exit }
+        last = $3; $1 = $2 = $3 = ""; sub(/^ +/, ""); steps = steps (steps ? "," : "") $0
+    } END { print steps }' "$E2E_SCRATCH/program.log"
+}
+all_traced() { [ "$(traced_steps)" = 'main,display checked,bus probed,toolkit,window made,shown,exposed,exposed drawn' ]; }
+e2e_start env TIDEWELL_START_TRACE=1 "$program" --new-window 45:00
+e2e_check "TIDEWELL_START_TRACE says each step of the start in order ($(traced_steps))" \
+    e2e_wait_until 10 all_traced
+e2e_stop_program
+
 run "a start facing a listener that never answers" 1 2m
 e2e_check "it says so in one line ($(cat "$err"))" \
     grep -qx 'tidewell: a window runs on this display but does not answer; tidewell --new-window opens another' "$err"

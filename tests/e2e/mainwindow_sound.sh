@@ -41,6 +41,10 @@ sound_ended() {
 
 # --- played once and whole -----------------------------------------------------------------------
 e2e_start "$E2E_SCRATCH/short/tidewell"
+# The sound library comes in with the first sound, not at the start.
+sound_library_loaded() { grep -q 'libSDL2' "/proc/$E2E_PROGRAM_PID/maps"; }
+sound_library_absent() { ! sound_library_loaded; }
+e2e_check "no sound library is loaded before a sound is due" sound_library_absent
 e2e_record_start "$E2E_SCRATCH/short.raw"
 e2e_click_button 3
 clicked=$(e2e_record_position)
@@ -59,6 +63,7 @@ if e2e_wait_until 15 sound_ended 1.5; then
     # core) is missing: 20 ms are allowed for that.
     e2e_check "the 1 s tone is heard once and whole ($content s of sound)" \
         test "$(e2e_calc "$content > 0.98 && $content < 1.005")" = 1
+    e2e_check "the sound library is loaded once it has played" sound_library_loaded
 else
     e2e_record_stop
     e2e_fail "time-up plays the tone (heard: $(span_of))"
