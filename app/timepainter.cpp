@@ -209,7 +209,7 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     const float emSize = TimeEmSize * static_cast<float>(scale);
     // The glyphs are copied from cells where they give the very pixels of the fill.
     m_cells.setLayout(family.installed, FontStyleBits::Bold, emSize, *box);
-    m_cells.setColours(m_picture.ground(), TimeFillColour);
+    m_cells.setColours(m_picture.ground(), m_textColour);
     if (std::optional<DigitCells::Composition> cells = m_cells.compose(text))
         return drawCells({text,
                           *box,
