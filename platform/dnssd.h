@@ -6,12 +6,17 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QDBusMessage;
+class QDBusPendingCall;
+
 // The DNS-SD type under which a controller is published and found.
 inline constexpr char DnsSdServiceType[] = "_tidewell._tcp";
 
 // Publishes a controller on the local network (DNS-SD, through the system's mDNS daemon) for
-// as long as it lives. Where there is no daemon nothing is published, silently; a daemon that
-// refuses is said on stderr.
+// as long as it lives, asking the daemon without waiting for it. Where there is no daemon
+// nothing is published, silently; a daemon that refuses is said on stderr.
 class DnsSdPublication : public QObject
 {
     Q_OBJECT
@@ -19,10 +24,15 @@ class DnsSdPublication : public QObject
 public:
     DnsSdPublication(const QString &name, quint16 port, QObject *parent = nullptr);
     ~DnsSdPublication() override;
-    bool published() const { return !m_group.isEmpty(); }
+    // The daemon has taken the service.
+    bool published() const { return m_published; }
 
 private:
+    void then(const QDBusPendingCall &call, std::function<void(const QDBusMessage &)> next);
+    static bool refused(const QDBusMessage &reply);
+
     QString m_group;
+    bool m_published = false;
 };
 
 // Looks for controllers on the local network and resolves each to an address and a port.

@@ -27,6 +27,8 @@ const QString BrowserInterface = u"org.freedesktop.Avahi.ServiceBrowser"_s;
 constexpr int AnyInterface = -1;
 constexpr int Inet = 0;
 constexpr int AnyProtocol = -1;
+// How long a call to the daemon may take before it counts as unanswered.
+constexpr int CallTimeoutMs = 2000;
 
 QDBusMessage serverCall(const QString &method, const QVariantList &arguments)
 {
@@ -42,31 +44,56 @@ DnsSdPublication::DnsSdPublication(const QString &name, quint16 port, QObject *p
 {
     // The TXT record's type, aay.
     qDBusRegisterMetaType<QList<QByteArray>>();
-    QDBusConnection bus = QDBusConnection::systemBus();
-    const QDBusReply<QDBusObjectPath> group
-            = bus.call(serverCall(u"EntryGroupNew"_s, {}), QDBus::Block, 2000);
-    // No daemon: nothing to say on every start of a controller where none is wanted.
-    if (!group.isValid())
-        return;
-    const QString path = group.value().path();
-    QDBusMessage add
-            = QDBusMessage::createMethodCall(Service, path, GroupInterface, u"AddService"_s);
-    add.setArguments({AnyInterface, AnyProtocol, 0u, name, QString::fromLatin1(DnsSdServiceType),
-                      QString(), QString(), QVariant::fromValue(port),
-                      QVariant::fromValue(QList<QByteArray>{"protocol=1"})});
-    const QDBusMessage added = bus.call(add, QDBus::Block, 2000);
-    const QDBusMessage committed
-            = bus.call(QDBusMessage::createMethodCall(Service, path, GroupInterface, u"Commit"_s),
-                       QDBus::Block, 2000);
-    if (added.type() == QDBusMessage::ErrorMessage
-        || committed.type() == QDBusMessage::ErrorMessage) {
-        qCWarning(lcTidewell, "not published on the local network: %s",
-                  qPrintable(added.type() == QDBusMessage::ErrorMessage
-                                     ? added.errorMessage()
-                                     : committed.errorMessage()));
-        return;
-    }
-    m_group = path;
+    // Each step waits for the one before without blocking the window: a system bus that hangs
+    // must not stop the count.
+    then(QDBusConnection::systemBus().asyncCall(serverCall(u"EntryGroupNew"_s, {}), CallTimeoutMs),
+         [this, name, port](const QDBusMessage &group) {
+             // No daemon: nothing to say on every start of a controller where none is wanted.
+             if (group.type() != QDBusMessage::ReplyMessage || group.arguments().isEmpty())
+                 return;
+             const QString path
+                     = qdbus_cast<QDBusObjectPath>(group.arguments().constFirst()).path();
+             m_group = path;
+             QDBusMessage add = QDBusMessage::createMethodCall(Service, path, GroupInterface,
+                                                               u"AddService"_s);
+             add.setArguments({AnyInterface, AnyProtocol, 0u, name,
+                               QString::fromLatin1(DnsSdServiceType), QString(), QString(),
+                               QVariant::fromValue(port),
+                               QVariant::fromValue(QList<QByteArray>{"protocol=1"})});
+             then(QDBusConnection::systemBus().asyncCall(add, CallTimeoutMs),
+                  [this, path](const QDBusMessage &added) {
+                      if (refused(added))
+                          return;
+                      then(QDBusConnection::systemBus().asyncCall(
+                                   QDBusMessage::createMethodCall(Service, path, GroupInterface,
+                                                                  u"Commit"_s),
+                                   CallTimeoutMs),
+                           [this](const QDBusMessage &committed) {
+                               if (!refused(committed))
+                                   m_published = true;
+                           });
+                  });
+         });
+}
+
+void DnsSdPublication::then(const QDBusPendingCall &call,
+                            std::function<void(const QDBusMessage &)> next)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [next = std::move(next)](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                next(finished->reply());
+            });
+}
+
+bool DnsSdPublication::refused(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return false;
+    qCWarning(lcTidewell, "not published on the local network: %s",
+              qPrintable(reply.errorMessage()));
+    return true;
 }
 
 DnsSdPublication::~DnsSdPublication()
@@ -98,7 +125,7 @@ bool DnsSdBrowser::start()
     const QDBusReply<QDBusObjectPath> browser = bus.call(
             serverCall(u"ServiceBrowserNew"_s,
                        {AnyInterface, Inet, QString::fromLatin1(DnsSdServiceType), QString(), 0u}),
-            QDBus::Block, 2000);
+            QDBus::Block, CallTimeoutMs);
     if (!browser.isValid()) {
         qCWarning(lcTidewell, "cannot look for controllers: no mDNS daemon (%s)",
                   qPrintable(browser.error().message()));
