@@ -88,7 +88,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 // The texts' language: the command line's, else the file's, else the source texts'. Before any
 // text is made.
-void chooseLanguage(const QString &given)
+QString chooseLanguage(const QString &given)
 {
     const QString text = given.isEmpty() ? LoadWindowSetting(DefaultSettingsPath(),
                                                              QString::fromUtf16(LanguageKey))
@@ -101,6 +101,7 @@ void chooseLanguage(const QString &given)
         language = QString::fromUtf16(SourceLanguage);
     }
     InstallLanguage(*language, !text.isEmpty());
+    return *language;
 }
 
 QStringList argumentList(int argc, char *argv[])
@@ -178,7 +179,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     QGuiApplication::setDesktopFileName(u"tidewell"_s);
     // Message boxes and the set-time dialog come and go; the program ends with Form1 alone.
     QApplication::setQuitOnLastWindowClosed(false);
-    chooseLanguage(line.language);
+    const QString language = chooseLanguage(line.language);
 
     // Listening before the window is made: a later start waits no longer than it takes.
     InstanceChannel channel;
@@ -295,6 +296,7 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     // A controller: the command line's address, else the setting's; the menu switches it and
     // writes the setting.
     RemoteLink remote(form);
+    remote.setLanguage(language);
     const QString token = line.pin.isEmpty() ? RandomToken() : line.pin;
     const QString serveKey = QString::fromUtf16(ServeKey);
     const QString served

@@ -92,6 +92,7 @@ bool RemoteLink::serve(const ListenAddress &address, const QString &token)
             token, [this] { return state(); },
             [this](const RemoteCommand &command) { return carryOut(command); }, this);
     server->setName(u"Tidewell on "_s + QHostInfo::localHostName());
+    server->setLanguage(m_language);
     const QHostAddress host
             = address.host.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(address.host);
     if (!server->listen(host, address.port)) {

@@ -29,6 +29,8 @@ public:
     // Serves at address with the token, said in one line on stderr; false, said too, where it
     // cannot listen there. A server already running stops first.
     bool serve(const ListenAddress &address, const QString &token);
+    // The window's language (zh_CN, zh_TW, en), which the pages then speak; from the next serve().
+    void setLanguage(const QString &language) { m_language = language; }
     void stop();
     bool serving() const { return m_server != nullptr; }
     // The control page's address with the token, for a phone; empty while not serving.
@@ -51,6 +53,7 @@ private:
 
     Form1 &m_form;
     ListenAddress m_address;
+    QString m_language;
     RemoteServer *m_server = nullptr;
     // The tick timer's start and its last tick as scheduled, in nanoseconds.
     qint64 m_tickStart = -1;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -30,6 +31,8 @@ constexpr int ForbiddenCloseCode = 4403;
 constexpr qint64 LimitAnswerMs = 1000;
 // Sources remembered for their refusals; the table starts afresh beyond it.
 constexpr qsizetype MaxSources = 4096;
+// The pages' root element as written, in their own language.
+constexpr char PageRoot[] = "<html lang=\"zh-CN\">";
 
 QByteArray statusLine(int status)
 {
@@ -105,6 +108,28 @@ bool RemoteServer::listen(const QHostAddress &address, quint16 port)
     m_lastState = m_state();
     m_heartbeat.start();
     return true;
+}
+
+void RemoteServer::setLanguage(const QString &language)
+{
+    // A language and its subtags; written into the page as it is, so nothing else gets there.
+    static const QRegularExpression tagForm(
+            QRegularExpression::anchoredPattern(u"[A-Za-z]{2,8}(-[A-Za-z0-9]{1,8}){0,4}"_s));
+    QString tag = language;
+    tag.replace(u'_', u'-');
+    m_language = tagForm.match(tag).hasMatch() ? tag.toLatin1() : QByteArray();
+}
+
+QByteArray RemoteServer::htmlPage(const QString &name) const
+{
+    QByteArray body = page(name);
+    if (!m_language.isEmpty()) {
+        const QByteArray root(PageRoot);
+        const qsizetype at = body.indexOf(root);
+        if (at >= 0)
+            body.replace(at, root.size(), "<html lang=\"" + m_language + "\">");
+    }
+    return body;
 }
 
 QString RemoteServer::errorString() const
@@ -187,9 +212,9 @@ void RemoteServer::readRequest(QTcpSocket *socket)
                 socket->abort();
             return;
         }
-        answer(socket, 200, "text/html; charset=utf-8", page(u"control.html"_s));
+        answer(socket, 200, "text/html; charset=utf-8", htmlPage(u"control.html"_s));
     } else if (path == u"/view"_s) {
-        answer(socket, 200, "text/html; charset=utf-8", page(u"view.html"_s));
+        answer(socket, 200, "text/html; charset=utf-8", htmlPage(u"view.html"_s));
     } else if (path == u"/tidewell.js"_s) {
         answer(socket, 200, "text/javascript; charset=utf-8", page(u"tidewell.js"_s));
     } else if (path == u"/state"_s) {

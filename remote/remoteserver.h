@@ -55,6 +55,9 @@ public:
 
     void setLimits(const Limits &limits) { m_limits = limits; }
     void setName(const QString &name) { m_name = name; }
+    // The language of the pages' texts, as a tag ("en", "zh-TW") or a locale name ("zh_TW");
+    // their own, Simplified Chinese, by default and for a text that is no tag.
+    void setLanguage(const QString &language);
     bool listen(const QHostAddress &address, quint16 port);
     QString errorString() const;
     quint16 serverPort() const;
@@ -84,6 +87,8 @@ private:
     void takeTcpConnections();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, int status, const QByteArray &type, const QByteArray &body);
+    // A page with the language set on its root element, which its script reads.
+    QByteArray htmlPage(const QString &name) const;
     void takeWebSockets();
     void textReceived(Client &client, const QString &text);
     void send(Client &client, const QByteArray &frame);
@@ -96,6 +101,7 @@ private:
     StateSource m_state;
     CommandSink m_command;
     QString m_name;
+    QByteArray m_language;
     Limits m_limits;
     QTcpServer *m_tcp = nullptr;
     QWebSocketServer *m_webSockets = nullptr;

@@ -1,11 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Tidewell developers
 // SPDX-License-Identifier: MIT
 // What both pages share: the WebSocket to the controller, kept open; the estimate of the
-// controller's clock; the time the anchor gives; the screen kept awake where allowed.
+// controller's clock; the time the anchor gives; the screen kept awake where allowed; the
+// texts in the language the controller serves the page in.
 "use strict";
 
 const Tidewell = (() => {
-  const TimeUpText = "时间到！";
+  // The window's language, which the controller writes on the page; not the browser's, as the
+  // hall's organiser chooses it.
+  const DefaultLanguage = "zh-CN";
+  const language = document.documentElement.lang;
+  // The table of a page's texts for its language, by tag; the default's where it has none.
+  function texts(tables) { return tables[language] || tables[DefaultLanguage]; }
+  const TimeUpText = texts({"zh-CN": "时间到！", "zh-TW": "時間到！", "en": "Time's up!"});
   // Samples of the clock offset kept; the one of least delay wins.
   const OffsetSamples = 8;
   const PingMs = 2000;
@@ -110,5 +117,5 @@ const Tidewell = (() => {
     request();
   }
 
-  return {connect, timeText, formatTime, reading, setting, keepAwake};
+  return {connect, timeText, formatTime, reading, setting, keepAwake, texts};
 })();

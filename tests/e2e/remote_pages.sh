@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # The controller's pages in a real browser (headless Chromium, driven through its DevTools
 # protocol by cdp.py): /view shows the time the window shows; a press on /control's start
-# button starts the window's count; a wrong token is refused, by the page and by the WebSocket.
-# Loopback only.
+# button starts the window's count; a wrong token is refused, by the page and by the WebSocket;
+# under --language en both pages speak English, whatever the browser's own language. Loopback
+# only.
 #   remote_pages.sh PROGRAM
 set -u
 # shellcheck source=lib.sh
@@ -109,4 +110,35 @@ else
     e2e_fail "the view shows $(view_text), the window $shown"
 fi
 e2e_check "the program is still running" e2e_alive
+
+# --- in the window's language ------------------------------------------------------------
+e2e_stop_program
+port=$(free_port)
+base=http://127.0.0.1:$port
+e2e_start "$program" --serve "127.0.0.1:$port" --pin "$token" --language en 25m
+cdp goto "$base/control?token=$token" || e2e_abort "the English control page does not load"
+e2e_check "under --language en the control page is English, start button included" \
+    cdp wait 10 'document.documentElement.lang === "en" && document.title === "Tidewell control"
+        && document.getElementById("toggle").textContent === "Start"
+        && document.getElementById("reset").textContent === "Reset"
+        && document.querySelector("label[for=duration]").textContent === "Duration"'
+# Every text of the default table has a form in each language, and none is left in Chinese.
+e2e_check "the control page's texts are complete in English and Traditional Chinese" cdp wait 5 \
+    '(() => { const han = /[\u4e00-\u9fff]/;
+       const same = (a, b, en) => Object.keys(a).every(k => typeof a[k] === "object"
+           ? typeof b[k] === "object" && same(a[k], b[k], en)
+           : typeof b[k] === "string" && b[k] !== "" && (!en || !han.test(b[k])));
+       return same(TextTables["zh-CN"], TextTables.en, true)
+           && same(TextTables["zh-CN"], TextTables["zh-TW"], false)
+           && Object.keys(TextTables.en).length === Object.keys(TextTables["zh-CN"]).length; })()'
+cdp goto "$base/view" || e2e_abort "the English view does not load"
+e2e_check "the English view shows the count" cdp wait 10 \
+    'document.documentElement.lang === "en"
+        && document.getElementById("time").textContent === "00:25:00"'
+e2e_check "the English view says time-up in English" cdp wait 5 \
+    'Tidewell.timeText({anchor: {at: 0, remaining: 1, running: true, countingUp: false, over: 0},
+                        settings: []}, 5000) === "Time'"'"'s up!"'
+e2e_stop_program
+e2e_check "the English view says in English that the controller went" cdp wait 10 \
+    'document.getElementById("status").textContent === "Connection lost, reconnecting…"'
 e2e_finish

@@ -51,9 +51,9 @@ struct Client
     QList<QJsonObject> received;
 };
 
-// The status of a raw request, or 0 where the connection closed without one. The server runs
-// in this thread: the waits turn the event loop.
-int requestStatus(quint16 port, const QByteArray &request)
+// The whole answer to a raw request, empty where the connection closed without one. The
+// server runs in this thread: the waits turn the event loop.
+QByteArray requestAnswer(quint16 port, const QByteArray &request)
 {
     QTcpSocket socket;
     QByteArray answer;
@@ -62,8 +62,16 @@ int requestStatus(quint16 port, const QByteArray &request)
     socket.write(request);
     if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; },
                          WaitMs))
+        return "timed out";
+    return answer + socket.readAll();
+}
+
+// The status of a raw request, or 0 where the connection closed without one; -1 for none in time.
+int requestStatus(quint16 port, const QByteArray &request)
+{
+    const QByteArray answer = requestAnswer(port, request);
+    if (answer == "timed out")
         return -1;
-    answer += socket.readAll();
     const QList<QByteArray> words = answer.split(' ');
     return words.size() > 1 ? words[1].toInt() : 0;
 }
@@ -91,6 +99,8 @@ private Q_SLOTS:
     void handshake();
     void pages_data();
     void pages();
+    void pagesInTheLanguage_data();
+    void pagesInTheLanguage();
     void commands_data();
     void commands();
     void largeFrameCloses();
@@ -198,6 +208,48 @@ void TestRemoteServer::pages()
     QFETCH(QByteArray, request);
     start();
     QTEST(requestStatus(m_port, request), "status");
+}
+
+void TestRemoteServer::pagesInTheLanguage_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("root");
+    const QByteArray view("GET /view HTTP/1.1\r\n\r\n");
+    const QByteArray control("GET /control?token=hall-7 HTTP/1.1\r\n\r\n");
+    QTest::newRow("view, by default") << view << QString() << QByteArray(R"(<html lang="zh-CN">)");
+    QTest::newRow("control, by default")
+            << control << QString() << QByteArray(R"(<html lang="zh-CN">)");
+    QTest::newRow("view, en") << view << u"en"_s << QByteArray(R"(<html lang="en">)");
+    QTest::newRow("control, en") << control << u"en"_s << QByteArray(R"(<html lang="en">)");
+    QTest::newRow("control, zh_TW as the window names it")
+            << control << u"zh_TW"_s << QByteArray(R"(<html lang="zh-TW">)");
+    QTest::newRow("view, zh_CN") << view << u"zh_CN"_s << QByteArray(R"(<html lang="zh-CN">)");
+    // Written into the page: what is no tag stays out.
+    QTest::newRow("markup in the name") << control << uR"(en"><script>alert(1)</script>)"_s
+                                        << QByteArray(R"(<html lang="zh-CN">)");
+    QTest::newRow("a line after a tag")
+            << view << u"en\n"_s << QByteArray(R"(<html lang="zh-CN">)");
+}
+
+void TestRemoteServer::pagesInTheLanguage()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, language);
+    QFETCH(QByteArray, root);
+    start();
+    if (!language.isNull())
+        m_server->setLanguage(language);
+    const QByteArray answer = requestAnswer(m_port, request);
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(40).constData());
+    const qsizetype at = answer.indexOf("<html");
+    QVERIFY(at >= 0);
+    QCOMPARE(answer.mid(at, root.size()), root);
+    QVERIFY(!answer.contains("<script>alert"));
+    // The length said is the page's, however long the tag.
+    const qsizetype body = answer.indexOf("\r\n\r\n") + 4;
+    QVERIFY(answer.contains("Content-Length: " + QByteArray::number(answer.size() - body)
+                            + "\r\n"));
 }
 
 void TestRemoteServer::commands_data()
