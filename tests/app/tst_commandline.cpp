@@ -20,6 +20,30 @@ QString no()
     return u"-"_s;
 }
 
+// The options of the line that differ from none given, "name=value" or the name alone each.
+QStringList optionsOf(const CommandLine &line)
+{
+    QStringList read;
+    if (line.follow)
+        read << u"follow="_s + *line.follow;
+    if (!line.screen.isEmpty())
+        read << u"screen="_s + line.screen;
+    if (line.listScreens)
+        read << u"list-screens"_s;
+    if (line.notices.join(u'\n').contains(
+                u"--new-window without --screen covers the same screen"_s))
+        read << u"stack-note"_s;
+    if (!line.theme.isEmpty())
+        read << u"theme="_s + line.theme;
+    if (!line.size.isEmpty())
+        read << u"size="_s + line.size;
+    if (!line.serve.isEmpty())
+        read << u"serve="_s + line.serve;
+    if (!line.pin.isEmpty())
+        read << u"pin="_s + line.pin;
+    return read;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject
@@ -32,19 +56,13 @@ private Q_SLOTS:
     void help();
     void cueOptions_data();
     void cueOptions();
-    void follow_data();
-    void follow();
-    void windowOptions_data();
-    void lookOptions_data();
-    void lookOptions();
-    void windowOptions();
+    void options_data();
+    void options();
     void messageRoundTrip_data();
     void messageRoundTrip();
     void foreignMessage_data();
     void foreignMessage();
     void untilAndMessage_data();
-    void serveOptions_data();
-    void serveOptions();
     void untilAndMessage();
 };
 
@@ -154,142 +172,91 @@ void TestCommandLine::help()
     QVERIFY(!line.text.contains(u"executable_name"_s));
 }
 
-void TestCommandLine::follow_data()
+void TestCommandLine::options_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    // What --follow holds; "none" where it is not given.
-    QTest::addColumn<QString>("follow");
-    // The start of the failure's text; empty where the line runs.
-    QTest::addColumn<QString>("failure");
+    // What optionsOf() reads, "|" apart; or the start of the failure's text.
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("not given") << QStringList{} << u"none"_s << QString();
-    QTest::newRow("a URL with its token")
+    QTest::newRow("nothing") << QStringList{} << QString();
+    QTest::newRow("none") << QStringList{u"25m"_s} << QString();
+
+    QTest::newRow("follow a URL with its token")
             << QStringList{u"--follow"_s, u"ws://10.0.0.2:8710/ws?token=ab12"_s}
-            << u"ws://10.0.0.2:8710/ws?token=ab12"_s << QString();
-    QTest::newRow("the control page, with =")
+            << u"follow=ws://10.0.0.2:8710/ws?token=ab12"_s;
+    QTest::newRow("follow the control page, with =")
             << QStringList{u"--follow=http://hall:8710/control?token=ab12"_s}
-            << u"http://hall:8710/control?token=ab12"_s << QString();
-    QTest::newRow("a name") << QStringList{u"--follow"_s, u"Hall B"_s} << u"Hall B"_s << QString();
-    QTest::newRow("alone, last") << QStringList{u"--window"_s, u"--follow"_s} << QString()
-                                 << QString();
-    QTest::newRow("alone, before another option")
-            << QStringList{u"--follow"_s, u"--window"_s} << QString() << QString();
-    QTest::newRow("another scheme") << QStringList{u"--follow"_s, u"ftp://hall/"_s} << QString()
-                                    << u"tidewell: --follow takes ws://"_s;
-    QTest::newRow("with a duration") << QStringList{u"--follow"_s, u"ws://hall:1/"_s, u"5m"_s}
-                                     << QString() << u"tidewell: a window that follows"_s;
-}
+            << u"follow=http://hall:8710/control?token=ab12"_s;
+    QTest::newRow("follow a name") << QStringList{u"--follow"_s, u"Hall B"_s} << u"follow=Hall B"_s;
+    QTest::newRow("follow alone, last")
+            << QStringList{u"--window"_s, u"--follow"_s} << u"follow="_s;
+    QTest::newRow("follow alone, before another option")
+            << QStringList{u"--follow"_s, u"--window"_s} << u"follow="_s;
+    QTest::newRow("follow another scheme")
+            << QStringList{u"--follow"_s, u"ftp://hall/"_s} << u"tidewell: --follow takes ws://"_s;
+    QTest::newRow("follow with a duration")
+            << QStringList{u"--follow"_s, u"ws://hall:1/"_s, u"5m"_s}
+            << u"tidewell: a window that follows"_s;
 
-void TestCommandLine::follow()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, follow);
-    QFETCH(QString, failure);
-
-    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
-    if (!failure.isEmpty()) {
-        QCOMPARE(line.action, CommandLine::Action::Fail);
-        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
-        return;
-    }
-    QCOMPARE(line.action, CommandLine::Action::Run);
-    QCOMPARE(line.follow.value_or(u"none"_s), follow);
-}
-
-void TestCommandLine::windowOptions_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("listScreens");
-    // The start of the failure's text; empty where the line runs.
-    QTest::addColumn<QString>("failure");
-    // Whether the line says that a new window stacks on the same screen.
-    QTest::addColumn<bool>("stackNote");
-
-    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << false << QString() << false;
-    QTest::newRow("a screen by name") << QStringList{u"--screen"_s, u"HDMI-1"_s, u"5m"_s}
-                                      << u"HDMI-1"_s << false << QString() << false;
-    QTest::newRow("a screen by index, with =")
-            << QStringList{u"--screen=1"_s} << u"1"_s << false << QString() << false;
+    QTest::newRow("a screen by name")
+            << QStringList{u"--screen"_s, u"HDMI-1"_s, u"5m"_s} << u"screen=HDMI-1"_s;
+    QTest::newRow("a screen by index, with =") << QStringList{u"--screen=1"_s} << u"screen=1"_s;
     // Its value is the option's, not a duration with a sign.
     QTest::newRow("a screen that looks like a signed number")
-            << QStringList{u"--screen"_s, u"-1"_s} << u"-1"_s << false << QString() << false;
-    QTest::newRow("the screens listed")
-            << QStringList{u"--list-screens"_s} << QString() << true << QString() << false;
-    QTest::newRow("a screen without a value") << QStringList{u"--screen"_s} << QString() << false
-                                              << u"tidewell: Missing value"_s << false;
+            << QStringList{u"--screen"_s, u"-1"_s} << u"screen=-1"_s;
+    QTest::newRow("the screens listed") << QStringList{u"--list-screens"_s} << u"list-screens"_s;
+    QTest::newRow("a screen without a value")
+            << QStringList{u"--screen"_s} << u"tidewell: Missing value"_s;
     QTest::newRow("a screen with an empty value")
-            << QStringList{u"--screen="_s} << QString() << false
-            << u"tidewell: --screen needs a screen name or index"_s << false;
-    QTest::newRow("a new window, no screen")
-            << QStringList{u"--new-window"_s} << QString() << false << QString() << true;
+            << QStringList{u"--screen="_s} << u"tidewell: --screen needs a screen name or index"_s;
+    QTest::newRow("a new window, no screen") << QStringList{u"--new-window"_s} << u"stack-note"_s;
     QTest::newRow("a new window on a screen")
-            << QStringList{u"--new-window"_s, u"--screen"_s, u"B"_s} << u"B"_s << false << QString()
-            << false;
-    QTest::newRow("a new window of its own") << QStringList{u"--new-window"_s, u"--window"_s}
-                                             << QString() << false << QString() << false;
-}
+            << QStringList{u"--new-window"_s, u"--screen"_s, u"B"_s} << u"screen=B"_s;
+    QTest::newRow("a new window of its own")
+            << QStringList{u"--new-window"_s, u"--window"_s} << QString();
 
-void TestCommandLine::windowOptions()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, screen);
-    QFETCH(bool, listScreens);
-    QFETCH(QString, failure);
-    QFETCH(bool, stackNote);
-
-    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
-    if (!failure.isEmpty()) {
-        QCOMPARE(line.action, CommandLine::Action::Fail);
-        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
-        return;
-    }
-    QCOMPARE(line.action, CommandLine::Action::Run);
-    QCOMPARE(line.screen, screen);
-    QCOMPARE(line.listScreens, listScreens);
-    QCOMPARE(line.notices.join(u'\n').contains(
-                     u"--new-window without --screen covers the same screen"_s),
-             stackNote);
-}
-
-void TestCommandLine::lookOptions_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("theme");
-    QTest::addColumn<QString>("size");
-    // The start of the failure's text; empty where the line runs.
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << QString() << QString();
     QTest::newRow("dark, fill") << QStringList{u"--theme"_s, u"dark"_s, u"--size"_s, u"fill"_s}
-                                << u"dark"_s << u"fill"_s << QString();
+                                << u"theme=dark|size=fill"_s;
     QTest::newRow("custom, a share, with =")
-            << QStringList{u"--theme=custom"_s, u"--size=60%"_s, u"5m"_s} << u"custom"_s << u"60%"_s
-            << QString();
-    QTest::newRow("no such theme") << QStringList{u"--theme"_s, u"neon"_s} << QString() << QString()
-                                   << u"tidewell: there is no theme \"neon\""_s;
-    QTest::newRow("a share too large") << QStringList{u"--size"_s, u"120%"_s} << QString()
-                                       << QString() << u"tidewell: --size takes fill"_s;
+            << QStringList{u"--theme=custom"_s, u"--size=60%"_s, u"5m"_s}
+            << u"theme=custom|size=60%"_s;
+    QTest::newRow("no such theme")
+            << QStringList{u"--theme"_s, u"neon"_s} << u"tidewell: there is no theme \"neon\""_s;
+    QTest::newRow("a share too large")
+            << QStringList{u"--size"_s, u"120%"_s} << u"tidewell: --size takes fill"_s;
     // Its value is the option's, not a duration with a sign.
-    QTest::newRow("a negative share") << QStringList{u"--size"_s, u"-5%"_s} << QString()
-                                      << QString() << u"tidewell: --size takes fill"_s;
+    QTest::newRow("a negative share")
+            << QStringList{u"--size"_s, u"-5%"_s} << u"tidewell: --size takes fill"_s;
+
+    QTest::newRow("serve on a port") << QStringList{u"--serve"_s, u"8710"_s} << u"serve=8710"_s;
+    QTest::newRow("serve on an address, with a pin")
+            << QStringList{u"--serve=127.0.0.1:9000"_s, u"--pin"_s, u"hall-7"_s, u"5m"_s}
+            << u"serve=127.0.0.1:9000|pin=hall-7"_s;
+    QTest::newRow("serve without a value")
+            << QStringList{u"--serve"_s} << u"tidewell: Missing value"_s;
+    QTest::newRow("serve on a name")
+            << QStringList{u"--serve"_s, u"hall-pc:8710"_s} << u"tidewell: --serve takes a port"_s;
+    QTest::newRow("a pin too short") << QStringList{u"--serve"_s, u"8710"_s, u"--pin"_s, u"ab"_s}
+                                     << u"tidewell: --pin takes"_s;
+    QTest::newRow("a pin that looks like a signed number")
+            << QStringList{u"--pin"_s, u"-1234"_s} << u"pin=-1234"_s;
 }
 
-void TestCommandLine::lookOptions()
+// Each option read into its own field, the others left as they are without it.
+void TestCommandLine::options()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, theme);
-    QFETCH(QString, size);
-    QFETCH(QString, failure);
+    QFETCH(QString, expected);
+
     const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
-    if (!failure.isEmpty()) {
+    if (expected.startsWith(u"tidewell: ")) {
         QCOMPARE(line.action, CommandLine::Action::Fail);
-        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
+        QVERIFY2(line.text.startsWith(expected), qPrintable(line.text));
         QVERIFY(!line.text.contains(u'\n'));
         return;
     }
     QCOMPARE(line.action, CommandLine::Action::Run);
-    QCOMPARE(line.theme, theme);
-    QCOMPARE(line.size, size);
+    QCOMPARE(optionsOf(line), expected.isEmpty() ? QStringList() : expected.split(u'|'));
 }
 
 void TestCommandLine::messageRoundTrip_data()
@@ -516,45 +483,6 @@ void TestCommandLine::untilAndMessage()
     QCOMPARE(line.request.start, arguments.join(u' ').contains(u"--until"));
     QCOMPARE(line.request.message.value_or(no()), message);
     QCOMPARE(line.notices.join(u'\n'), notice);
-}
-
-void TestCommandLine::serveOptions_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("serve");
-    QTest::addColumn<QString>("pin");
-    // The start of the failure's text; empty where the line runs.
-    QTest::addColumn<QString>("failure");
-
-    QTest::newRow("none") << QStringList{u"25m"_s} << QString() << QString() << QString();
-    QTest::newRow("a port") << QStringList{u"--serve"_s, u"8710"_s} << u"8710"_s << QString()
-                            << QString();
-    QTest::newRow("an address and a pin")
-            << QStringList{u"--serve=127.0.0.1:9000"_s, u"--pin"_s, u"hall-7"_s, u"5m"_s}
-            << u"127.0.0.1:9000"_s << u"hall-7"_s << QString();
-    QTest::newRow("no value") << QStringList{u"--serve"_s} << QString() << QString()
-                              << u"tidewell: Missing value"_s;
-    QTest::newRow("a name") << QStringList{u"--serve"_s, u"hall-pc:8710"_s} << QString()
-                            << QString() << u"tidewell: --serve takes a port"_s;
-    QTest::newRow("a pin too short") << QStringList{u"--serve"_s, u"8710"_s, u"--pin"_s, u"ab"_s}
-                                     << QString() << QString() << u"tidewell: --pin takes"_s;
-    QTest::newRow("a pin that looks like a signed number")
-            << QStringList{u"--pin"_s, u"-1234"_s} << QString() << u"-1234"_s << QString();
-}
-
-void TestCommandLine::serveOptions()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, failure);
-    const CommandLine line = ParseCommandLine(QStringList{u"tidewell"_s} + arguments);
-    if (!failure.isEmpty()) {
-        QCOMPARE(line.action, CommandLine::Action::Fail);
-        QVERIFY2(line.text.startsWith(failure), qPrintable(line.text));
-        return;
-    }
-    QCOMPARE(line.action, CommandLine::Action::Run);
-    QTEST(line.serve, "serve");
-    QTEST(line.pin, "pin");
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tidewell developers
 // SPDX-License-Identifier: MIT
 
+#include "../remote/fakecontroller.h"
 #include "alarm.h"
 #include "follower.h"
 #include "form1.h"
@@ -11,85 +12,15 @@
 #include <ticktimer.h>
 
 #include <QApplication>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrlQuery>
-#include <QWebSocket>
-#include <QWebSocketServer>
-
-#include <cmath>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The controller's clock runs this far ahead of the window's.
-constexpr double ControllerAhead = 1'000'000;
-constexpr char Token[] = "s3cret";
 // A timer may come this much early for its moment (the follower's own allowance).
 constexpr double EarlyMs = 1;
-
-// A controller on loopback that sends the anchor it is given and answers pings on its clock.
-class Controller : public QObject
-{
-public:
-    Controller()
-    {
-        server.listen(QHostAddress::LocalHost);
-        connect(&server, &QWebSocketServer::newConnection, this, [this] {
-            QWebSocket *socket = server.nextPendingConnection();
-            const bool control = QUrlQuery(socket->requestUrl()).queryItemValue(u"token"_s)
-                                 == QLatin1String(Token);
-            send(socket, {{u"type"_s, u"hello"_s}, {u"control"_s, control}, {u"ms"_s, now()}});
-            send(socket, state());
-            connect(socket, &QWebSocket::textMessageReceived, this,
-                    [this, socket](const QString &text) {
-                        const QJsonObject in = QJsonDocument::fromJson(text.toUtf8()).object();
-                        if (in.value("type"_L1) != "ping"_L1) {
-                            commands.append(in);
-                            return;
-                        }
-                        ++pings;
-                        send(socket, {{u"type"_s, u"pong"_s},
-                                      {u"id"_s, in.value("id"_L1)},
-                                      {u"t0"_s, in.value("t0"_L1)},
-                                      {u"t1"_s, now()},
-                                      {u"t2"_s, now()}});
-                    });
-            sockets.emplace_back(socket);
-        });
-    }
-    static double now() { return std::floor(FollowLink::localNow() + ControllerAhead); }
-    QJsonObject state() const
-    {
-        return {{u"type"_s, u"state"_s},        {u"seq"_s, 1},      {u"ms"_s, now()},
-                {u"anchor"_s, anchor.toJson()}, {u"preset"_s, 300}, {u"message"_s, QString()}};
-    }
-    void broadcast()
-    {
-        for (const auto &socket : sockets)
-            send(socket.get(), state());
-    }
-    static void send(QWebSocket *socket, const QJsonObject &object)
-    {
-        socket->sendTextMessage(QString::fromUtf8(QJsonDocument(object).toJson()));
-    }
-    QUrl url(bool token) const
-    {
-        QUrl url(u"ws://127.0.0.1:%1/ws"_s.arg(server.serverPort()));
-        if (token)
-            url.setQuery(u"token="_s + QLatin1String(Token));
-        return url;
-    }
-
-    QWebSocketServer server{u"controller"_s, QWebSocketServer::NonSecureMode};
-    std::vector<std::unique_ptr<QWebSocket>> sockets;
-    Anchor anchor;
-    QList<QJsonObject> commands;
-    int pings = 0;
-};
 
 } // namespace
 
@@ -116,8 +47,8 @@ private Q_SLOTS:
 // Each second changes at the controller's second, not before it.
 void TestFollower::secondsAtTheControllers()
 {
-    Controller controller;
-    controller.anchor = Anchor{qint64(Controller::now()) - 300, 100, true, false, 0};
+    FakeController controller;
+    controller.anchor = Anchor{qint64(FakeController::now()) - 300, 100, true, false, 0};
     Form1 window;
     Follower follower(window, controller.url(false));
     follower.start();
@@ -132,13 +63,13 @@ void TestFollower::secondsAtTheControllers()
 // A reset stamped ahead is shown at its moment, not when it comes.
 void TestFollower::anchorAhead()
 {
-    Controller controller;
-    controller.anchor = Anchor{qint64(Controller::now()), 100, false, false, 0};
+    FakeController controller;
+    controller.anchor = Anchor{qint64(FakeController::now()), 100, false, false, 0};
     Form1 window;
     Follower follower(window, controller.url(false));
     follower.start();
     QTRY_COMPARE(window.Label1().caption(), u"00:01:40"_s);
-    controller.anchor = Anchor{qint64(Controller::now()) + 400, 300, false, false, 0};
+    controller.anchor = Anchor{qint64(FakeController::now()) + 400, 300, false, false, 0};
     controller.broadcast();
     QDeadlineTimer deadline(3000);
     while (window.Label1().caption() == u"00:01:40"_s && !deadline.hasExpired())
@@ -159,8 +90,8 @@ void TestFollower::commands_data()
 void TestFollower::commands()
 {
     QFETCH(bool, token);
-    Controller controller;
-    controller.anchor = Anchor{qint64(Controller::now()), 100, false, false, 0};
+    FakeController controller;
+    controller.anchor = Anchor{qint64(FakeController::now()), 100, false, false, 0};
     Form1 window;
     Follower follower(window, controller.url(token));
     follower.start();

@@ -20,38 +20,10 @@ tag=td$$
 net=10.204.0
 # The minutes and seconds of the time on a 640 x 360 screen.
 area=190x70+266+92
-own_pids=()
-namespaces=()
-
-e2e_on_exit() {
-    local pid ns
-    for pid in "${own_pids[@]}"; do
-        e2e_stop "$pid"
-    done
-    for ns in "${namespaces[@]}"; do
-        ip netns del "$ns" 2>/dev/null
-    done
-}
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-spawn() {
-    "$@" </dev/null &
-    E2E_PID=$!
-    own_pids+=("$E2E_PID")
-}
-
-[ "$(id -u)" = 0 ] || skip "needs root for network namespaces"
-for tool in ip unshare dbus-daemon avahi-daemon Xvfb; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-ip netns add "${tag}a" 2>/dev/null || skip "cannot make a network namespace"
-namespaces+=("${tag}a")
-ip netns add "${tag}b" || e2e_abort "cannot make a second namespace"
-namespaces+=("${tag}b")
+e2e_need_root "network namespaces"
+e2e_need_tools ip unshare dbus-daemon avahi-daemon Xvfb
+e2e_netns "${tag}a" 2>/dev/null || e2e_skip "cannot make a network namespace"
+e2e_netns "${tag}b" || e2e_abort "cannot make a second namespace"
 ip link add name "${tag}x" type veth peer name "${tag}y" || e2e_abort "no veth pair"
 ip link set "${tag}x" netns "${tag}a" name eth0
 ip link set "${tag}y" netns "${tag}b" name eth0
@@ -79,7 +51,7 @@ for side in a b; do
   </policy>
 </busconfig>
 EOF
-    spawn ip netns exec "$ns" dbus-daemon --config-file="$dir/bus-$side.conf" --nofork \
+    e2e_spawn ip netns exec "$ns" dbus-daemon --config-file="$dir/bus-$side.conf" --nofork \
         >"$dir/bus-$side.log" 2>&1
     e2e_wait_until 10 test -S "$dir/bus-$side" || e2e_abort "the bus of $side did not start"
     cat >"$dir/avahi-$side.conf" <<EOF
@@ -90,7 +62,7 @@ use-ipv6=no
 publish-workstation=no
 EOF
     mkdir -p /run/avahi-daemon
-    spawn ip netns exec "$ns" unshare -m sh -c "mount -t tmpfs tmpfs /run/avahi-daemon &&
+    e2e_spawn ip netns exec "$ns" unshare -m sh -c "mount -t tmpfs tmpfs /run/avahi-daemon &&
         DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus-$side exec avahi-daemon --no-drop-root \
         --no-chroot --no-rlimits -f $dir/avahi-$side.conf" >"$dir/avahi-$side.log" 2>&1
 done
@@ -100,24 +72,19 @@ for side in a b; do
 done
 
 # The controller on the session's display; the followers each on an X server of its own.
-DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus-a spawn ip netns exec "${tag}a" "$tidewell" 7m --start \
+DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus-a e2e_spawn ip netns exec "${tag}a" "$tidewell" 7m --start \
     --serve "$net.1:8710" --new-window >"$dir/controller.log" 2>&1
 controller_display=$DISPLAY
-cookie=$(xauth -f "$XAUTHORITY" list "$DISPLAY" | awk '{ print $3; exit }')
 displays=()
 for k in 1 2; do
-    : >"$dir/display$k"
-    spawn Xvfb -displayfd 9 -screen 0 640x360x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
-        9>"$dir/display$k" >"$dir/xvfb$k.log" 2>&1
-    e2e_wait_until 10 test -s "$dir/display$k" || e2e_abort "Xvfb $k did not start"
-    displays[k]=:$(tr -dc '0-9' <"$dir/display$k")
-    xauth -q -f "$XAUTHORITY" add "${displays[k]}" MIT-MAGIC-COOKIE-1 "$cookie"
+    e2e_xvfb 640x360x24
+    displays[k]=$E2E_DISPLAY
 done
 follow_on() {
     local display=$1 log=$2
     shift 2
     DISPLAY=$display DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/bus-b \
-        spawn ip netns exec "${tag}b" "$tidewell" "$@" >"$dir/$log" 2>&1
+        e2e_spawn ip netns exec "${tag}b" "$tidewell" "$@" >"$dir/$log" 2>&1
 }
 name="Tidewell on $(hostname)"
 follow_on "${displays[1]}" first.log --follow

@@ -26,41 +26,11 @@ net=10.203.0
 dir=$E2E_SCRATCH
 tag=tw$$
 ctl=${tag}c
-own_pids=()
-namespaces=()
 
-e2e_on_exit() {
-    local pid ns
-    for pid in "${own_pids[@]}"; do
-        e2e_stop "$pid"
-    done
-    for ns in "${namespaces[@]}"; do
-        ip netns del "$ns" 2>/dev/null
-    done
-}
-
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
-[ "$(id -u)" = 0 ] || skip "needs root for network namespaces"
-for tool in ip vde_switch wirefilter Xvfb xdotool; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-[ -c /dev/net/tun ] || skip "no /dev/net/tun"
-ip netns add "$ctl" 2>/dev/null || skip "cannot make a network namespace"
-namespaces+=("$ctl")
-
-# spawn COMMAND...: in the background, stopped on the way out; its pid in E2E_PID. Its input
-# is a pipe that stays open, which vde_switch and wirefilter need.
-mkfifo "$dir/hold"
-exec 8<>"$dir/hold"
-spawn() {
-    "$@" <&8 &
-    E2E_PID=$!
-    own_pids+=("$E2E_PID")
-}
+e2e_need_root "network namespaces"
+e2e_need_tools ip vde_switch wirefilter Xvfb xdotool
+[ -c /dev/net/tun ] || e2e_skip "no /dev/net/tun"
+e2e_netns "$ctl" 2>/dev/null || e2e_skip "cannot make a network namespace"
 
 # --- the network: the controller's bridge, a delayed link to each follower ---------------------
 in_ctl() { ip netns exec "$ctl" "$@"; }
@@ -71,8 +41,7 @@ in_ctl ip link set hall up
 has_link() { ip netns exec "$1" ip link show "$2"; }
 for ((k = 1; k <= followers; k++)); do
     ns=${tag}f$k
-    ip netns add "$ns" || e2e_abort "cannot make namespace $ns"
-    namespaces+=("$ns")
+    e2e_netns "$ns" || e2e_abort "cannot make namespace $ns"
     ip link add name "${tag}e$k" type veth peer name "${tag}v$k" || e2e_abort "no veth pair"
     ip link set "${tag}e$k" netns "$ns" name eth0
     ip link set "${tag}v$k" netns "$ctl" name "v$k"
@@ -82,9 +51,9 @@ for ((k = 1; k <= followers; k++)); do
     # v(k) - bridge b(k) - tap a(k) = hub = wirefilter = tap t(k) - the hall's bridge.
     in_ctl ip link add name "b$k" type bridge
     in_ctl ip link set "v$k" master "b$k"
-    spawn ip netns exec "$ctl" vde_switch --hub --tap "a$k" --sock "$dir/switch$k" >"$dir/switch$k.log" 2>&1
+    e2e_spawn_held ip netns exec "$ctl" vde_switch --hub --tap "a$k" --sock "$dir/switch$k" >"$dir/switch$k.log" 2>&1
     e2e_wait_until 10 test -S "$dir/switch$k/ctl" || e2e_abort "vde_switch $k did not start"
-    spawn ip netns exec "$ctl" wirefilter -v "$dir/switch$k:tap://t$k" -d 5+2 >"$dir/filter$k.log" 2>&1
+    e2e_spawn_held ip netns exec "$ctl" wirefilter -v "$dir/switch$k:tap://t$k" -d 5+2 >"$dir/filter$k.log" 2>&1
     e2e_wait_until 10 has_link "$ctl" "t$k" || e2e_abort "wirefilter $k made no tap"
     in_ctl ip link set "a$k" master "b$k"
     in_ctl ip link set "t$k" master hall
@@ -108,30 +77,25 @@ echo "round trips to follower 1, us: $(round_trip) $(round_trip) $(round_trip)"
 
 # --- the displays: the session's for the controller, one more per follower -----------------------
 displays=("$DISPLAY")
-cookie=$(xauth -f "$XAUTHORITY" list "$DISPLAY" | awk '{ print $3; exit }')
 for ((k = 1; k <= followers; k++)); do
-    : >"$dir/display$k"
-    spawn Xvfb -displayfd 9 -screen 0 640x360x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
-        9>"$dir/display$k" >"$dir/xvfb$k.log" 2>&1
-    e2e_wait_until 10 test -s "$dir/display$k" || e2e_abort "Xvfb $k did not start"
-    displays+=(":$(tr -dc '0-9' <"$dir/display$k")")
-    xauth -q -f "$XAUTHORITY" add "${displays[k]}" MIT-MAGIC-COOKIE-1 "$cookie"
+    e2e_xvfb 640x360x24
+    displays+=("$E2E_DISPLAY")
 done
 
 # Every display watched for the whole run; a line per picture shown.
 for ((k = 0; k <= followers; k++)); do
-    DISPLAY=${displays[k]} spawn "$watch" 290 "$area" >"$dir/watch$k"
+    DISPLAY=${displays[k]} e2e_spawn "$watch" 290 "$area" >"$dir/watch$k"
 done
 
 controller_pid=''
 start_controller() {
-    DISPLAY=${displays[0]} spawn ip netns exec "$ctl" "$tidewell" 3m --serve "$net.1:$port" --pin "$pin" \
+    DISPLAY=${displays[0]} e2e_spawn ip netns exec "$ctl" "$tidewell" 3m --serve "$net.1:$port" --pin "$pin" \
         --new-window >>"$dir/controller.log" 2>&1
     controller_pid=$E2E_PID
 }
 start_controller
 for ((k = 1; k <= followers; k++)); do
-    DISPLAY=${displays[k]} spawn ip netns exec "${tag}f$k" "$tidewell" \
+    DISPLAY=${displays[k]} e2e_spawn ip netns exec "${tag}f$k" "$tidewell" \
         --follow "ws://$net.1:$port/ws?token=$pin" >"$dir/follower$k.log" 2>&1
 done
 

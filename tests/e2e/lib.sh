@@ -20,8 +20,9 @@
 #
 # Reports:   e2e_pass, e2e_fail, e2e_check, e2e_abort, e2e_finish, e2e_keep
 # Waiting:   e2e_wait_until, e2e_holds, e2e_now, e2e_calc
-# Processes: e2e_spawn, e2e_stop, e2e_start, e2e_alive, e2e_stop_program, e2e_gone,
-#            e2e_xorg_dummy
+# Processes: e2e_spawn, e2e_spawn_held, e2e_stop, e2e_start, e2e_alive, e2e_stop_program,
+#            e2e_gone, e2e_xorg_dummy, e2e_xvfb
+# Skipping:  e2e_skip, e2e_need_root, e2e_need_tools; network namespaces: e2e_netns
 # Windows:   e2e_wait_window, e2e_geometry, e2e_wm_state, e2e_has_wm_state, e2e_stacking,
 #            e2e_top_window, e2e_above, e2e_active_window, e2e_click, e2e_drag
 # Pixels:    e2e_shot, e2e_colour, e2e_pixel, e2e_pixel_is, e2e_differing, e2e_count_colour,
@@ -36,6 +37,7 @@
 E2E_SCRATCH=${TIDEWELL_E2E_DIR:?run under session.sh}
 E2E_FAILURES=0
 E2E_PIDS=()
+E2E_NAMESPACES=()
 
 # --- the program's geometry on the 1920 x 1080 screen ---------------------------------------------
 E2E_GROUND=33ccff
@@ -165,6 +167,20 @@ e2e_spawn() {
     E2E_PIDS+=("$E2E_PID")
 }
 
+# e2e_spawn_held COMMAND...: as e2e_spawn, with its input a pipe that stays open until the
+# script ends, for programs that end at the end of their input (vde_switch, wirefilter).
+E2E_HOLD_FD=
+e2e_spawn_held() {
+    if [ -z "$E2E_HOLD_FD" ]; then
+        if ! { mkfifo "$E2E_SCRATCH/hold" && exec {E2E_HOLD_FD}<>"$E2E_SCRATCH/hold"; }; then
+            e2e_abort "no pipe to hold"
+        fi
+    fi
+    "$@" <&"$E2E_HOLD_FD" &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+}
+
 # e2e_stop PID: TERM, then KILL after 3 s.
 e2e_stop() {
     local pid=$1 i
@@ -240,11 +256,50 @@ e2e_two_monitors() {
 }
 _e2e_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
+# e2e_xvfb SCREEN: starts one more Xvfb, of SCREEN (such as 640x360x24), that the session's
+# cookie opens; its display (":N") in E2E_DISPLAY. -displayfd takes a free display number.
+e2e_xvfb() {
+    local file cookie
+    file=$(mktemp "$E2E_SCRATCH/xvfb.XXXXXX") || e2e_abort "no file for Xvfb's display"
+    cookie=$(xauth -f "$XAUTHORITY" list "$DISPLAY" | awk '{ print $3; exit }')
+    e2e_spawn Xvfb -displayfd 9 -screen 0 "$1" -nolisten tcp -auth "$XAUTHORITY" -noreset \
+        9>"$file" >"$file.log" 2>&1
+    e2e_wait_until 10 test -s "$file" || e2e_abort "Xvfb did not start: $(tail -n 5 "$file.log")"
+    E2E_DISPLAY=:$(tr -dc '0-9' <"$file")
+    xauth -q -f "$XAUTHORITY" add "$E2E_DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+}
+
+# --- skipping, network namespaces --------------------------------------------------------------
+
+# e2e_skip REASON...: ends the script as skipped (status 77), for what this machine cannot do.
+e2e_skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+# e2e_need_root WHY: skips unless the script runs as root.
+e2e_need_root() { [ "$(id -u)" = 0 ] || e2e_skip "needs root for $1"; }
+# e2e_need_tools COMMAND...: skips where one of the commands is not installed.
+e2e_need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || e2e_skip "$tool is not installed"
+    done
+}
+# e2e_netns NAME: makes a network namespace, deleted on the way out (after the processes are
+# stopped); fails, as `ip netns add` does, where it cannot be made.
+e2e_netns() {
+    ip netns add "$1" || return 1
+    E2E_NAMESPACES+=("$1")
+}
+
 _e2e_cleanup() {
-    local status=$? pid
+    local status=$? pid ns
     declare -F e2e_on_exit >/dev/null && e2e_on_exit
     for pid in "${E2E_RECORD_PIDS[@]}" "${E2E_PIDS[@]}"; do
         e2e_stop "$pid"
+    done
+    for ns in "${E2E_NAMESPACES[@]}"; do
+        ip netns del "$ns" 2>/dev/null
     done
     # A failure counted fails the script, whatever way it ends.
     [ "$E2E_FAILURES" -gt 0 ] && exit 1

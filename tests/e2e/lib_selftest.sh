@@ -89,5 +89,21 @@ ends_with() {
 e2e_check "a counted failure fails the script however it ends" \
     ends_with 1 'e2e_fail "expected"; e2e_pass "goes on"'
 e2e_check "a script without failures keeps its status" ends_with 0 'e2e_pass "fine"'
+e2e_check "a skip ends the script as skipped" ends_with 77 'e2e_skip "not here"'
+e2e_check "a missing tool skips" ends_with 77 'e2e_need_tools sh no-such-tool-here'
+e2e_check "tools that are there do not" ends_with 0 'e2e_need_tools sh awk'
+
+# --- processes -----------------------------------------------------------------------------------
+# cat ends at the end of its input: at once where it is spawned plainly, never where it is held.
+e2e_spawn cat
+plain=$E2E_PID
+e2e_spawn_held cat
+held=$E2E_PID
+alive() { kill -0 "$1" 2>/dev/null; }
+e2e_check "a command spawned plainly reads the end of its input" e2e_wait_until 10 fails alive "$plain"
+e2e_check "a held one does not" e2e_holds 0.5 alive "$held"
+e2e_xvfb 320x200x24
+e2e_check "one more X server, the session's cookie opens it" \
+    e2e_wait_until 10 sh -c "DISPLAY=$E2E_DISPLAY xdpyinfo | grep -q 'dimensions: *320x200 '"
 
 e2e_finish
