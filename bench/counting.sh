@@ -44,17 +44,8 @@ for dir in "$@"; do builds+=("$(cd "$dir" && pwd)"); done
 # shellcheck source=../tests/e2e/lib.sh
 . "$here/../tests/e2e/lib.sh"
 
-hz=$(getconf CLK_TCK)
-xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1; exit }')
-[ -n "$xserver" ] || e2e_abort "cannot find the X server's process"
-cpu_seconds() { awk -v hz="$hz" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
-switches() {
-    local task
-    for task in /proc/"$1"/task/*; do
-        awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null
-    done | awk '{ s += $1 } END { print s + 0 }'
-}
-peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+# shellcheck source=measure.sh
+. "$here/measure.sh"
 
 # Instructions inside the tick and the present of each tick, the program under callgrind; the
 # ticks are the drawings called from inside the ticks.

@@ -1,0 +1,21 @@
+# SPDX-FileCopyrightText: 2026 Tidewell developers
+# SPDX-License-Identifier: MIT
+# What the session benchmarks read of a process, sourced after tests/e2e/lib.sh inside a session
+# of tests/e2e/session.sh:
+#   xserver            the session's Xvfb
+#   cpu_seconds PID    user and system time, in seconds (clock ticks of /proc/PID/stat)
+#   switches PID       voluntary context switches of all its threads
+#   peak_mib PID       its peak resident memory, in MiB
+# shellcheck shell=bash
+
+hz=$(getconf CLK_TCK)
+xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1; exit }')
+[ -n "$xserver" ] || e2e_abort "cannot find the X server's process"
+cpu_seconds() { awk -v hz="$hz" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
+switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null
+    done | awk '{ s += $1 } END { print s + 0 }'
+}
+peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
