@@ -616,7 +616,11 @@ void Form1::drawOwnTime()
 {
     const QRegion changed = m_painter.draw(m_label1.geometry(), m_label1.caption(), m_timeScale,
                                            presenter().state().pausedShown());
-    if (isVisible() && !changed.isEmpty())
+    if (!isVisible() || changed.isEmpty())
+        return;
+    if (ScreenSurface::paintsOnScreen(this))
+        m_painter.putOnScreen(this, changed);
+    else
         repaint(changed);
 }
 

@@ -9,6 +9,7 @@
 #include <countdownclock.h>
 #include <outlinedstring.h>
 #include <programlog.h>
+#include <screensurface.h>
 #include <textpath.h>
 
 #include <QPainter>
@@ -186,6 +187,7 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     };
     // Only what changed is cleared, drawn and shown, with exactly the picture that clearing
     // the whole image and drawing the whole text gives: at a tick, mostly one or two digits.
+    m_cellPlan.reset();
     const std::optional<QRect> box = DrawTimeBox(label, scale);
     const QRect paused = captionShown ? m_pausedCaption.area() : QRect();
     const QRect caption = paused.united(messageArea()).united(clockArea());
@@ -256,6 +258,33 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     return changed;
 }
 
+void TimePainter::putOnScreen(QWidget *widget, const QRegion &changed)
+{
+    QRegion rest = changed;
+    if (m_cellPlan && m_drawn && m_drawn->cells) {
+        const DigitCells::Composition &cells = *m_drawn->cells;
+        for (const std::size_t slot : m_cellPlan->slots) {
+            const QRect pixels = cells.slots[slot].pixels;
+            const QString name = m_cells.cellName(cells, slot);
+            if (pixels.isEmpty() || name.isEmpty() || !QRegion(pixels).subtracted(rest).isEmpty())
+                continue;
+            const auto picture = [this, &cells, slot] {
+                return m_cells.cellPicture(cells, slot, m_picture.size());
+            };
+            if (ScreenSurface::putKept(widget, name, picture, pixels.topLeft()))
+                rest -= pixels;
+        }
+        const QRegion ground = rest.intersected(m_cellPlan->ground);
+        for (const QRect &rect : ground)
+            ScreenSurface::fill(widget, rect, m_picture.ground());
+        rest -= ground;
+    }
+    // Good for one put: the next drawing changes the picture.
+    m_cellPlan.reset();
+    for (const QRect &rect : rest)
+        m_picture.put(widget, rect);
+}
+
 QRegion TimePainter::drawCells(DrawnText drawn, const QRect &paused,
                                const std::function<void(QImage &)> &drawCaptions,
                                const std::function<void(QImage &)> &drawBar)
@@ -302,6 +331,22 @@ QRegion TimePainter::drawCells(DrawnText drawn, const QRect &paused,
     if (!partial || barChanged)
         drawBar(*hdc);
     const QRegion changed = m_picture.endRedraw();
+    // Where slots were put on the ground and nothing drawn over them, they hold their cells'
+    // pixels; elsewhere in what was cleared nothing but the ground.
+    CellPlan plan;
+    QRegion glyphs;
+    for (const std::size_t slot : slots) {
+        const QRect pixels = cells.slots[slot].pixels;
+        glyphs += pixels;
+        if (partial || !(pixels.intersects(drawn.caption) || pixels.intersects(drawn.barStrip)))
+            plan.slots.push_back(slot);
+    }
+    plan.ground = (partial ? clear
+                           : QRegion(m_picture.rect())
+                                     .subtracted(drawn.caption)
+                                     .subtracted(drawn.barStrip))
+                          .subtracted(glyphs);
+    m_cellPlan = std::move(plan);
     m_drawnCaption = paused;
     m_drawn = std::move(drawn);
     return changed;

@@ -23,6 +23,8 @@
 // are drawn in, draws only what changed since the last drawing, with the picture a whole
 // drawing gives, and the paused caption under the time. A window has one; it puts the changed
 // area on its screen.
+class QWidget;
+
 class TimePainter
 {
 public:
@@ -84,6 +86,10 @@ public:
     QRegion draw(const QRectF &label, const QString &text, double scale, bool captionShown);
     // Whether the last drawing put the time together from cells, not by filling its outlines.
     bool drewFromCells() const { return m_drawn && m_drawn->cells; }
+    // Puts changed, what the last draw() returned, on widget, which paints on screen: the
+    // cells drawn are copied from pictures the X server keeps, the ground around them filled,
+    // and only the rest is sent as pixels.
+    void putOnScreen(QWidget *widget, const QRegion &changed);
 
 private:
     const TextFamily &textFamilyOf(const QString &caption) const;
@@ -120,6 +126,14 @@ private:
     QRect messageArea() const { return m_message.isEmpty() ? QRect() : m_messageLine.area(); }
     QRect clockArea() const { return m_clockText.isEmpty() ? QRect() : m_clockLine.area(); }
     std::optional<DrawnText> m_drawn;
+    // How the last drawing from cells reaches the screen: the slots whose pixels are exactly
+    // their cell's, and where the picture is the ground; none after any other drawing.
+    struct CellPlan
+    {
+        std::vector<std::size_t> slots;
+        QRegion ground;
+    };
+    std::optional<CellPlan> m_cellPlan;
     DigitCells m_cells;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;

@@ -177,7 +177,8 @@ void DigitCells::setLayout(const InstalledFamily &family, qint32 style, float em
     if (known != m_layoutNames.constEnd()) {
         m_layoutName = *known;
     } else {
-        m_layoutName = QString::number(m_layoutNames.size()) + u'|';
+        // Never used again for another layout: a cell's name stays the name of its pixels.
+        m_layoutName = QString::number(m_layoutsNamed++) + u'|';
         m_layoutNames.insert(layout, m_layoutName);
     }
     // The cells of another layout stay: the time and the time over go back and forth.
@@ -482,6 +483,31 @@ void DigitCells::put(QImage &image, const Composition &composition, std::size_t 
     if (coverageOf(*glyph).isNull())
         return;
     putGlyph(image, QPoint(0, 0), *glyph, m_colours.front().pixels);
+}
+
+QString DigitCells::cellName(const Composition &composition, std::size_t slot) const
+{
+    if (composition.generation != m_generation || slot >= composition.slots.size())
+        return {};
+    const Colours &colours = m_colours.front();
+    return composition.pattern + u'#' + QString::number(slot) + u'#' + composition.slots[slot].shown
+           + u'#' + QString::number(colours.ground, 16) + u'/' + QString::number(colours.fill, 16);
+}
+
+QImage DigitCells::cellPicture(const Composition &composition, std::size_t slot,
+                               const QSize &bounds)
+{
+    const std::shared_ptr<const Pattern> pattern = m_patterns.value(composition.pattern);
+    if (!pattern || composition.generation != m_generation || slot >= pattern->glyphs.size())
+        return {};
+    const auto glyph = pattern->glyphs[slot].constFind(composition.slots[slot].shown);
+    if (glyph == pattern->glyphs[slot].constEnd() || glyph->pixels != composition.slots[slot].pixels
+        || !QRect(QPoint(0, 0), bounds).contains(glyph->pixels) || coverageOf(*glyph).isNull())
+        return {};
+    QImage picture(glyph->pixels.size(), cellFormat);
+    picture.fill(m_colours.front().ground);
+    putGlyph(picture, glyph->pixels.topLeft(), *glyph, m_colours.front().pixels);
+    return picture;
 }
 
 void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,

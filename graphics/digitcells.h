@@ -62,6 +62,12 @@ public:
     // Puts slot slot of what compose() gave into image: only the glyph's pixels, the rest of the
     // slot's box is left as it is (ground, once cleared).
     void put(QImage &image, const Composition &composition, std::size_t slot);
+    // A name for the pixels that put() gives slot slot over its pixels box on the ground, the
+    // same for the same pixels in any generation; empty where composition is of another one.
+    QString cellName(const Composition &composition, std::size_t slot) const;
+    // Those pixels, the slot's pixels box with the ground where the glyph misses; null where
+    // the glyph is not all inside a picture of size bounds, as put() then draws only a part.
+    QImage cellPicture(const Composition &composition, std::size_t slot, const QSize &bounds);
 
     // Changes with the layout and the colours: a text filled in the same generation has the
     // pixels its composition gives.
@@ -117,6 +123,7 @@ private:
     QString m_layout;
     QString m_layoutName;
     QHash<QString, QString> m_layoutNames;
+    quint64 m_layoutsNamed = 0;
     bool m_laidOut = false;
     quint64 m_generation = 1;
     QHash<QString, std::shared_ptr<const Pattern>> m_patterns;

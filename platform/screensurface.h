@@ -5,9 +5,13 @@
 
 #include <QRgb>
 
+#include <cstdint>
+#include <functional>
+
 class QImage;
 class QPoint;
 class QRect;
+class QString;
 class QWidget;
 
 // Painting into a window's native windows, past the toolkit's backing store, where the window
@@ -43,6 +47,16 @@ public:
     static void put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at);
     // Fills rect of widget's picture with colour; shown at the next present().
     static void fill(QWidget *widget, const QRect &rect, QRgb colour);
+    // Copies a picture the X server keeps for widget under name into widget's picture with its
+    // top left at at; shown at the next present(). The first time, and again after it was
+    // dropped, picture() is asked for it and it is sent once. A name stands for the same pixels
+    // for as long as the widget lives. A widget keeps the pictures it used last, up to a bound;
+    // all go with it. Returns false where nothing was copied (the window does not paint on
+    // screen, or picture() gave no RGB32 image): the caller puts the pixels itself.
+    static bool putKept(QWidget *widget, const QString &name,
+                        const std::function<QImage()> &picture, const QPoint &at);
+    // The bytes of pixels sent to the X server so far, by put() and putKept().
+    static std::uint64_t sentPixelBytes();
     // Shows what was put and filled since the last present(), each window in one copy and all
     // windows together, with no other client served in between. It runs by itself once the
     // event loop has handled the events it has now, before it waits again.

@@ -14,4 +14,15 @@ void ScreenSurface::put(QWidget *, const QImage &, const QRect &, const QPoint &
 
 void ScreenSurface::fill(QWidget *, const QRect &, QRgb) {}
 
+bool ScreenSurface::putKept(QWidget *, const QString &, const std::function<QImage()> &,
+                            const QPoint &)
+{
+    return false;
+}
+
+std::uint64_t ScreenSurface::sentPixelBytes()
+{
+    return 0;
+}
+
 void ScreenSurface::present() {}

@@ -5,9 +5,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 #include <QtEndian>
@@ -39,6 +41,9 @@ constexpr uint32_t BlueMask = 0x0000FF;
 constexpr std::size_t MaxRequestBytes = 256 * 1024;
 constexpr std::size_t PutImageHeaderBytes = 24;
 constexpr int SocketSendBytes = 1024 * 1024;
+// The pictures a window keeps in the server, together: all the glyph cells of a 3840 x 2160
+// time in one colour pair are about 20 MiB; beyond this the least used go.
+constexpr qsizetype KeptBytesPerWindow = qsizetype(32) << 20;
 
 xcb_connection_t *x11Connection()
 {
@@ -85,12 +90,27 @@ bool serverTakesRgb32(xcb_connection_t *connection)
 // fills go into it; present() copies what changed to the window in one request.
 struct Backing
 {
+    // A picture kept for copies into this one, and the copy that used it last.
+    struct Kept
+    {
+        xcb_pixmap_t pixmap = 0;
+        QSize size;
+        quint64 used = 0;
+    };
     xcb_pixmap_t pixmap = 0;
     QSize size;
     // The window the pixmap is the background of; none until the window exists.
     xcb_window_t window = XCB_WINDOW_NONE;
     QRect changed;
+    QHash<QString, Kept> kept;
+    qsizetype keptBytes = 0;
+    quint64 copies = 0;
 };
+
+qsizetype bytesOf(const QSize &size)
+{
+    return qsizetype(size.width()) * size.height() * qsizetype(sizeof(uint32_t));
+}
 
 // What is known of the toolkit's connection, found out once.
 struct Surface
@@ -105,6 +125,7 @@ struct Surface
     bool presentDue = false;
     // The event loop that shows it.
     QAbstractEventDispatcher *watched = nullptr;
+    std::uint64_t sentPixelBytes = 0;
 };
 
 Surface &surface()
@@ -182,8 +203,11 @@ Backing *backingOf(Surface &known, QWidget *widget)
             const auto found = now.backings.find(widget);
             if (found == now.backings.end())
                 return;
-            if (now.connection == connection)
+            if (now.connection == connection) {
                 xcb_free_pixmap(connection, found->second.pixmap);
+                for (const Backing::Kept &kept : std::as_const(found->second.kept))
+                    xcb_free_pixmap(connection, kept.pixmap);
+            }
             now.backings.erase(found);
         });
     if (backing.size != size) {
@@ -250,6 +274,7 @@ void putImage(Surface &known, xcb_drawable_t drawable, const QImage &image, cons
                       static_cast<int16_t>(source.x() + offset.x()),
                       static_cast<int16_t>(top + offset.y()), 0, SurfaceDepth,
                       static_cast<uint32_t>(bytes), data);
+        known.sentPixelBytes += bytes;
     }
 }
 
@@ -295,6 +320,67 @@ void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
     fillRect(known, backing->pixmap, rect, colour);
     backing->changed |= rect;
     askPresent(known);
+}
+
+namespace {
+
+// Makes room for bytes more of kept pictures in backing, dropping the least used; false where
+// they would not fit even alone.
+bool makeRoom(const Surface &known, Backing &backing, qsizetype bytes)
+{
+    if (bytes > KeptBytesPerWindow)
+        return false;
+    while (!backing.kept.isEmpty() && backing.keptBytes + bytes > KeptBytesPerWindow) {
+        auto oldest = backing.kept.begin();
+        for (auto it = backing.kept.begin(); it != backing.kept.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        xcb_free_pixmap(known.connection, oldest->pixmap);
+        backing.keptBytes -= bytesOf(oldest->size);
+        backing.kept.erase(oldest);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ScreenSurface::putKept(QWidget *widget, const QString &name,
+                            const std::function<QImage()> &picture, const QPoint &at)
+{
+    Surface &known = surface();
+    Backing *backing = backingOf(known, widget);
+    if (backing == nullptr)
+        return false;
+    auto found = backing->kept.find(name);
+    if (found == backing->kept.end()) {
+        const QImage image = picture();
+        if (image.isNull() || !takesImage(image)
+            || !makeRoom(known, *backing, bytesOf(image.size())))
+            return false;
+        Backing::Kept kept;
+        kept.pixmap = xcb_generate_id(known.connection);
+        kept.size = image.size();
+        xcb_create_pixmap(known.connection, SurfaceDepth, kept.pixmap, backing->pixmap,
+                          static_cast<uint16_t>(kept.size.width()),
+                          static_cast<uint16_t>(kept.size.height()));
+        putImage(known, kept.pixmap, image, image.rect(), QPoint(0, 0));
+        backing->keptBytes += bytesOf(kept.size);
+        found = backing->kept.insert(name, kept);
+    }
+    found->used = ++backing->copies;
+    xcb_copy_area(known.connection, found->pixmap, backing->pixmap, known.gc, 0, 0,
+                  static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
+                  static_cast<uint16_t>(found->size.width()),
+                  static_cast<uint16_t>(found->size.height()));
+    backing->changed |= QRect(at, found->size);
+    askPresent(known);
+    return true;
+}
+
+std::uint64_t ScreenSurface::sentPixelBytes()
+{
+    return surface().sentPixelBytes;
 }
 
 void ScreenSurface::present()
