@@ -40,7 +40,9 @@ public:
     // The three below act on widget's native window once it is there, in a window that paints
     // on screen; otherwise they do nothing. The X server keeps each such window's picture in a
     // pixmap that is also the window's background: an uncovered part shows the picture at
-    // once, and a window is mapped with what was put before.
+    // once, and a window is mapped with what was put before. Where the server refuses that
+    // pixmap, the window is drawn into directly and the widget is painted again, whole and
+    // where it is uncovered.
 
     // Copies rect of image (Format_RGB32) into widget's picture with its top left at at, in
     // widget coordinates. It reaches the screen at the next present().
@@ -51,12 +53,17 @@ public:
     // top left at at; shown at the next present(). The first time, and again after it was
     // dropped, picture() is asked for it and it is sent once. A name stands for the same pixels
     // for as long as the widget lives. A widget keeps the pictures it used last, up to a bound;
-    // all go with it. Returns false where nothing was copied (the window does not paint on
-    // screen, or picture() gave no RGB32 image): the caller puts the pixels itself.
+    // all go with it. Returns false where nothing was copied: the window does not paint on
+    // screen, picture() gave no RGB32 image or one that does not lie wholly inside the widget,
+    // or the server refused to keep it (then, for a while, no new picture is asked for); the
+    // caller puts the pixels itself. What a true return put is right whatever the server says.
     static bool putKept(QWidget *widget, const QString &name,
                         const std::function<QImage()> &picture, const QPoint &at);
     // The bytes of pixels sent to the X server so far, by put() and putKept().
     static std::uint64_t sentPixelBytes();
+    // The pictures the X server refused so far: a window's own, which it then draws without,
+    // or one to keep.
+    static std::uint64_t refusedPictures();
     // Shows what was put and filled since the last present(), each window in one copy and all
     // windows together, with no other client served in between. It runs by itself once the
     // event loop has handled the events it has now, before it waits again.

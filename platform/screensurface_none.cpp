@@ -25,4 +25,9 @@ std::uint64_t ScreenSurface::sentPixelBytes()
     return 0;
 }
 
+std::uint64_t ScreenSurface::refusedPictures()
+{
+    return 0;
+}
+
 void ScreenSurface::present() {}

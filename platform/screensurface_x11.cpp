@@ -3,6 +3,8 @@
 
 #include "screensurface.h"
 
+#include "programlog.h"
+
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QHash>
@@ -20,6 +22,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -44,6 +47,12 @@ constexpr int SocketSendBytes = 1024 * 1024;
 // The pictures a window keeps in the server, together: all the glyph cells of a 3840 x 2160
 // time in one colour pair are about 20 MiB; beyond this the least used go.
 constexpr qsizetype KeptBytesPerWindow = qsizetype(32) << 20;
+// After the server refused a picture, a window asks for none for this long, twice as long after
+// each further refusal up to the longest: a server short of memory is not asked at every tick.
+constexpr std::chrono::seconds FirstRetryDelay{30};
+constexpr std::chrono::seconds LongestRetryDelay{600};
+
+using Clock = std::chrono::steady_clock;
 
 xcb_connection_t *x11Connection()
 {
@@ -87,7 +96,9 @@ bool serverTakesRgb32(xcb_connection_t *connection)
 
 // A widget's picture as the X server keeps it: a pixmap of the window's size, which is also the
 // window's background, so that whatever the server uncovers shows the picture at once. Puts and
-// fills go into it; present() copies what changed to the window in one request.
+// fills go into it; present() copies what changed to the window in one request. Where the server
+// refused the pixmap, puts and fills go straight into the window, and an uncovered part is
+// painted again by the widget.
 struct Backing
 {
     // A picture kept for copies into this one, and the copy that used it last.
@@ -96,6 +107,8 @@ struct Backing
         xcb_pixmap_t pixmap = 0;
         QSize size;
         quint64 used = 0;
+        // Made, and the server's answer not read yet.
+        bool unconfirmed = false;
     };
     xcb_pixmap_t pixmap = 0;
     QSize size;
@@ -105,6 +118,13 @@ struct Backing
     QHash<QString, Kept> kept;
     qsizetype keptBytes = 0;
     quint64 copies = 0;
+    // After a refusal: no new picture is asked for before retryAt.
+    Clock::time_point retryAt;
+    std::chrono::seconds retryDelay = FirstRetryDelay;
+    // The size the server last refused for the pixmap; none while it has one.
+    QSize refusedSize;
+
+    xcb_drawable_t drawable() const { return pixmap != 0 ? pixmap : window; }
 };
 
 qsizetype bytesOf(const QSize &size)
@@ -126,6 +146,23 @@ struct Surface
     // The event loop that shows it.
     QAbstractEventDispatcher *watched = nullptr;
     std::uint64_t sentPixelBytes = 0;
+    std::uint64_t refusedPictures = 0;
+    // Kept pictures made since the server last answered: whether it made them is read at the
+    // next present(), all at once, so that a tick that makes none waits for nothing.
+    struct Pending
+    {
+        const QWidget *widget = nullptr;
+        // Its top-level, to be told once.
+        const QWidget *window = nullptr;
+        QString name;
+        xcb_void_cookie_t made{};
+        xcb_void_cookie_t filled{};
+    };
+    std::vector<Pending> pending;
+    // Windows (top-levels) whose refusal was said on stderr: once each.
+    std::vector<const QWidget *> told;
+    // Puts went straight into a window since the last flush.
+    bool flushDue = false;
 };
 
 Surface &surface()
@@ -187,8 +224,134 @@ void askPresent(Surface &known)
 
 void fillRect(const Surface &known, xcb_drawable_t drawable, const QRect &rect, QRgb colour);
 
+// Says on stderr, once for each window, that the server refused it a picture.
+void tell(Surface &known, const QWidget *window, const QSize &size)
+{
+    if (std::find(known.told.begin(), known.told.end(), window) != known.told.end())
+        return;
+    known.told.push_back(window);
+    qCWarning(lcTidewell,
+              "the X server refused to keep a picture of %d x %d for a window; it is drawn "
+              "without it",
+              size.width(), size.height());
+}
+
+// A refusal: backing asks for no new picture for a while, longer after each.
+void noteRefusal(Surface &known, Backing &backing, const QWidget *window, const QSize &size)
+{
+    ++known.refusedPictures;
+    backing.retryAt = Clock::now() + backing.retryDelay;
+    backing.retryDelay = std::min(backing.retryDelay * 2, LongestRetryDelay);
+    tell(known, window, size);
+}
+
+bool mayAsk(const Backing &backing)
+{
+    return Clock::now() >= backing.retryAt;
+}
+
+// Reads the server's answer to the kept pictures made since it last answered, in one round trip
+// for all, and forgets those it did not make. Their pixels went into the window's picture
+// directly, so nothing shown was wrong; the next use puts them from the caller's picture.
+void settle(Surface &known)
+{
+    if (known.pending.empty())
+        return;
+    std::vector<Surface::Pending> pending;
+    pending.swap(known.pending);
+    for (const Surface::Pending &asked : pending) {
+        xcb_generic_error_t *notMade = xcb_request_check(known.connection, asked.made);
+        // Into a pixmap that was not made the copy fails too; that error is read here as well,
+        // so that it never reaches the toolkit's handler.
+        xcb_generic_error_t *notFilled = xcb_request_check(known.connection, asked.filled);
+        const bool made = notMade == nullptr;
+        const bool filled = notFilled == nullptr;
+        std::free(notMade);
+        std::free(notFilled);
+        const auto backing = known.backings.find(asked.widget);
+        if (backing == known.backings.end())
+            continue;
+        const auto kept = backing->second.kept.find(asked.name);
+        if (kept == backing->second.kept.end())
+            continue;
+        if (made && filled) {
+            kept->unconfirmed = false;
+            backing->second.retryDelay = FirstRetryDelay;
+            continue;
+        }
+        if (made)
+            xcb_free_pixmap(known.connection, kept->pixmap);
+        const QSize size = kept->size;
+        backing->second.keptBytes -= bytesOf(size);
+        backing->second.kept.erase(kept);
+        noteRefusal(known, backing->second, asked.window, size);
+    }
+}
+
+void dropKept(Surface &known, Backing &backing)
+{
+    settle(known);
+    for (const Backing::Kept &kept : std::as_const(backing.kept))
+        xcb_free_pixmap(known.connection, kept.pixmap);
+    backing.kept.clear();
+    backing.keptBytes = 0;
+}
+
+// Makes backing's pixmap at size, keeping what the old one held. Where the server refuses it,
+// the widget is drawn straight into its window from now on, and painted again whole.
+void makePixmap(Surface &known, Backing &backing, QWidget *widget, xcb_window_t window,
+                const QSize &size)
+{
+    const xcb_pixmap_t pixmap = xcb_generate_id(known.connection);
+    // One round trip, only when a window's pixmap is made: at its first put, at a resize and at
+    // a retry after a refusal.
+    xcb_generic_error_t *error = xcb_request_check(
+            known.connection, xcb_create_pixmap_checked(known.connection, SurfaceDepth, pixmap,
+                                                        window, static_cast<uint16_t>(size.width()),
+                                                        static_cast<uint16_t>(size.height())));
+    const bool wasDirect = backing.pixmap == 0 && !backing.size.isEmpty();
+    if (error != nullptr) {
+        std::free(error);
+        if (backing.pixmap != 0) {
+            // The window must not show the old picture where it is uncovered.
+            const uint32_t none = XCB_BACK_PIXMAP_NONE;
+            if (backing.window != XCB_WINDOW_NONE)
+                xcb_change_window_attributes(known.connection, backing.window, XCB_CW_BACK_PIXMAP,
+                                             &none);
+            xcb_free_pixmap(known.connection, backing.pixmap);
+            backing.pixmap = 0;
+        }
+        // A server short of memory gets back what the window kept.
+        dropKept(known, backing);
+        backing.size = size;
+        backing.changed = QRect();
+        noteRefusal(known, backing, widget->window(), size);
+        widget->update();
+        return;
+    }
+    // A new pixmap's pixels are undefined: what it held stays, the rest is black until put.
+    fillRect(known, pixmap, QRect(QPoint(0, 0), size), 0);
+    if (backing.pixmap != 0 || wasDirect) {
+        // After drawing into the window itself, what it shows is the picture.
+        const xcb_drawable_t from = backing.pixmap != 0 ? backing.pixmap : window;
+        const QSize kept = size.boundedTo(backing.size);
+        xcb_copy_area(known.connection, from, pixmap, known.gc, 0, 0, 0, 0,
+                      static_cast<uint16_t>(kept.width()), static_cast<uint16_t>(kept.height()));
+        if (backing.pixmap != 0)
+            xcb_free_pixmap(known.connection, backing.pixmap);
+    }
+    // What the window did not show (covered, or not drawn yet) is painted again.
+    if (wasDirect)
+        widget->update();
+    backing.pixmap = pixmap;
+    backing.size = size;
+    backing.window = XCB_WINDOW_NONE;
+    backing.retryDelay = FirstRetryDelay;
+}
+
 // The widget's pixmap, made or resized to the widget's size (keeping what it held) and made its
-// window's background once the window is there; null where the widget does not paint here.
+// window's background once the window is there; null where the widget does not paint here. Where
+// the server refused the pixmap, the backing has none and draws into the window.
 Backing *backingOf(Surface &known, QWidget *widget)
 {
     const xcb_window_t window = windowOf(widget);
@@ -204,33 +367,21 @@ Backing *backingOf(Surface &known, QWidget *widget)
             if (found == now.backings.end())
                 return;
             if (now.connection == connection) {
-                xcb_free_pixmap(connection, found->second.pixmap);
-                for (const Backing::Kept &kept : std::as_const(found->second.kept))
-                    xcb_free_pixmap(connection, kept.pixmap);
+                // Only pixmaps the server made are freed.
+                dropKept(now, found->second);
+                if (found->second.pixmap != 0)
+                    xcb_free_pixmap(connection, found->second.pixmap);
             }
+            now.told.erase(std::remove(now.told.begin(), now.told.end(), widget), now.told.end());
             now.backings.erase(found);
         });
-    if (backing.size != size) {
-        const xcb_pixmap_t pixmap = xcb_generate_id(known.connection);
-        xcb_create_pixmap(known.connection, SurfaceDepth, pixmap, window,
-                          static_cast<uint16_t>(size.width()),
-                          static_cast<uint16_t>(size.height()));
-        // A new pixmap's pixels are undefined: what it held stays, the rest is black until put.
-        fillRect(known, pixmap, QRect(QPoint(0, 0), size), 0);
-        if (backing.pixmap != 0) {
-            const QSize kept = size.boundedTo(backing.size);
-            xcb_copy_area(known.connection, backing.pixmap, pixmap, known.gc, 0, 0, 0, 0,
-                          static_cast<uint16_t>(kept.width()),
-                          static_cast<uint16_t>(kept.height()));
-            xcb_free_pixmap(known.connection, backing.pixmap);
-        }
-        backing.pixmap = pixmap;
-        backing.size = size;
-        backing.window = XCB_WINDOW_NONE;
-    }
+    if (backing.size != size || (backing.pixmap == 0 && mayAsk(backing)))
+        makePixmap(known, backing, widget, window, size);
     if (backing.window != window) {
         // The window holds the pixmap itself: a change of the pixmap shows where it is exposed.
-        xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXMAP, &backing.pixmap);
+        if (backing.pixmap != 0)
+            xcb_change_window_attributes(known.connection, window, XCB_CW_BACK_PIXMAP,
+                                         &backing.pixmap);
         backing.window = window;
     }
     return &backing;
@@ -293,6 +444,16 @@ bool takesImage(const QImage &image)
     return image.format() == QImage::Format_RGB32;
 }
 
+// What present() shows: a pixmap's changed part, or a window drawn into directly.
+void noteChange(Surface &known, Backing &backing, const QRect &rect)
+{
+    if (backing.pixmap != 0)
+        backing.changed |= rect;
+    else
+        known.flushDue = true;
+    askPresent(known);
+}
+
 } // namespace
 
 void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect, const QPoint &at)
@@ -304,9 +465,8 @@ void ScreenSurface::put(QWidget *widget, const QImage &image, const QRect &rect,
     Backing *backing = backingOf(known, widget);
     if (backing == nullptr)
         return;
-    putImage(known, backing->pixmap, image, source, at);
-    backing->changed |= QRect(at, source.size());
-    askPresent(known);
+    putImage(known, backing->drawable(), image, source, at);
+    noteChange(known, *backing, QRect(at, source.size()));
 }
 
 void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
@@ -317,16 +477,15 @@ void ScreenSurface::fill(QWidget *widget, const QRect &rect, QRgb colour)
     Backing *backing = backingOf(known, widget);
     if (backing == nullptr)
         return;
-    fillRect(known, backing->pixmap, rect, colour);
-    backing->changed |= rect;
-    askPresent(known);
+    fillRect(known, backing->drawable(), rect, colour);
+    noteChange(known, *backing, rect);
 }
 
 namespace {
 
 // Makes room for bytes more of kept pictures in backing, dropping the least used; false where
 // they would not fit even alone.
-bool makeRoom(const Surface &known, Backing &backing, qsizetype bytes)
+bool makeRoom(Surface &known, Backing &backing, qsizetype bytes)
 {
     if (bytes > KeptBytesPerWindow)
         return false;
@@ -335,6 +494,11 @@ bool makeRoom(const Surface &known, Backing &backing, qsizetype bytes)
         for (auto it = backing.kept.begin(); it != backing.kept.end(); ++it) {
             if (it->used < oldest->used)
                 oldest = it;
+        }
+        // A pixmap the server may not have made is not freed before its answer is read.
+        if (oldest->unconfirmed) {
+            settle(known);
+            continue;
         }
         xcb_free_pixmap(known.connection, oldest->pixmap);
         backing.keptBytes -= bytesOf(oldest->size);
@@ -350,37 +514,68 @@ bool ScreenSurface::putKept(QWidget *widget, const QString &name,
 {
     Surface &known = surface();
     Backing *backing = backingOf(known, widget);
-    if (backing == nullptr)
+    // Drawn straight into the window, nothing is kept: the caller puts.
+    if (backing == nullptr || backing->pixmap == 0)
         return false;
     auto found = backing->kept.find(name);
+    if (found != backing->kept.end() && found->unconfirmed) {
+        // Used again before the server's answer was read: read it now (a round trip).
+        settle(known);
+        found = backing->kept.find(name);
+        if (found == backing->kept.end())
+            return false;
+    }
     if (found == backing->kept.end()) {
+        if (!mayAsk(*backing))
+            return false;
         const QImage image = picture();
+        const QRect area(at, image.size());
+        // Only a picture that lies wholly inside the widget's is kept: it is taken from there.
         if (image.isNull() || !takesImage(image)
+            || !QRect(QPoint(0, 0), backing->size).contains(area)
             || !makeRoom(known, *backing, bytesOf(image.size())))
             return false;
         Backing::Kept kept;
         kept.pixmap = xcb_generate_id(known.connection);
         kept.size = image.size();
-        xcb_create_pixmap(known.connection, SurfaceDepth, kept.pixmap, backing->pixmap,
-                          static_cast<uint16_t>(kept.size.width()),
-                          static_cast<uint16_t>(kept.size.height()));
-        putImage(known, kept.pixmap, image, image.rect(), QPoint(0, 0));
+        kept.unconfirmed = true;
+        Surface::Pending asked{widget, widget->window(), name, {}, {}};
+        asked.made = xcb_create_pixmap_checked(known.connection, SurfaceDepth, kept.pixmap,
+                                               backing->pixmap,
+                                               static_cast<uint16_t>(kept.size.width()),
+                                               static_cast<uint16_t>(kept.size.height()));
+        // The pixels go into the widget's picture as they are and from there into the new
+        // pixmap: what is shown never hangs on the server having made it, which is read later.
+        putImage(known, backing->pixmap, image, image.rect(), at);
+        asked.filled
+                = xcb_copy_area_checked(known.connection, backing->pixmap, kept.pixmap, known.gc,
+                                        static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
+                                        0, 0, static_cast<uint16_t>(kept.size.width()),
+                                        static_cast<uint16_t>(kept.size.height()));
+        known.pending.push_back(std::move(asked));
         backing->keptBytes += bytesOf(kept.size);
         found = backing->kept.insert(name, kept);
+        found->used = ++backing->copies;
+        noteChange(known, *backing, area);
+        return true;
     }
     found->used = ++backing->copies;
     xcb_copy_area(known.connection, found->pixmap, backing->pixmap, known.gc, 0, 0,
                   static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()),
                   static_cast<uint16_t>(found->size.width()),
                   static_cast<uint16_t>(found->size.height()));
-    backing->changed |= QRect(at, found->size);
-    askPresent(known);
+    noteChange(known, *backing, QRect(at, found->size));
     return true;
 }
 
 std::uint64_t ScreenSurface::sentPixelBytes()
 {
     return surface().sentPixelBytes;
+}
+
+std::uint64_t ScreenSurface::refusedPictures()
+{
+    return surface().refusedPictures;
 }
 
 void ScreenSurface::present()
@@ -391,28 +586,32 @@ void ScreenSurface::present()
         return;
     std::vector<const Backing *> due;
     for (auto &[widget, backing] : known.backings) {
-        if (!backing.changed.isEmpty() && backing.window != XCB_WINDOW_NONE)
+        if (!backing.changed.isEmpty() && backing.window != XCB_WINDOW_NONE && backing.pixmap != 0)
             due.push_back(&backing);
     }
-    if (due.empty())
-        return;
-    // One change seen in several windows (a new ground, a button's icon with the time) shows in
-    // one step: no other client is served between the copies.
-    const bool together = due.size() > 1;
-    if (together)
-        xcb_grab_server(known.connection);
-    for (const Backing *backing : due) {
-        const QRect area = backing->changed.intersected(QRect(QPoint(0, 0), backing->size));
-        if (!area.isEmpty())
-            xcb_copy_area(known.connection, backing->pixmap, backing->window, known.gc,
-                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
-                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
-                          static_cast<uint16_t>(area.width()),
-                          static_cast<uint16_t>(area.height()));
+    if (!due.empty()) {
+        // One change seen in several windows (a new ground, a button's icon with the time)
+        // shows in one step: no other client is served between the copies.
+        const bool together = due.size() > 1;
+        if (together)
+            xcb_grab_server(known.connection);
+        for (const Backing *backing : due) {
+            const QRect area = backing->changed.intersected(QRect(QPoint(0, 0), backing->size));
+            if (!area.isEmpty())
+                xcb_copy_area(known.connection, backing->pixmap, backing->window, known.gc,
+                              static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                              static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                              static_cast<uint16_t>(area.width()),
+                              static_cast<uint16_t>(area.height()));
+        }
+        if (together)
+            xcb_ungrab_server(known.connection);
+        for (auto &[widget, backing] : known.backings)
+            backing.changed = QRect();
     }
-    if (together)
-        xcb_ungrab_server(known.connection);
-    for (auto &[widget, backing] : known.backings)
-        backing.changed = QRect();
-    xcb_flush(known.connection);
+    if (!due.empty() || known.flushDue)
+        xcb_flush(known.connection);
+    known.flushDue = false;
+    // After the frame is on its way: the answer for pictures made in it.
+    settle(known);
 }

@@ -61,6 +61,8 @@ test_packages=(
     weston xwayland qt6-wayland
     # reading the screen through shared memory every millisecond, for the test of whole frames
     libxext-dev
+    # the X server's memory for each client's pixmaps (X-Resource), for bench/xserver_memory.sh
+    xrestop
     # OCR in English and both Chinese scripts, for the test that reads the window's language
     # back from the screen
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim tesseract-ocr-chi-tra

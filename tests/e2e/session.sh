@@ -9,8 +9,8 @@
 #
 # --screen gives Xvfb another screen than 1920x1080x24.
 #
-# The command sees DISPLAY, XAUTHORITY, PULSE_SERVER, TIDEWELL_E2E_PULSE_PID (the sound server's
-# process), HOME, XDG_RUNTIME_DIR and
+# The command sees DISPLAY, XAUTHORITY, TIDEWELL_E2E_XVFB_PID (the X server's process),
+# PULSE_SERVER, TIDEWELL_E2E_PULSE_PID (the sound server's process), HOME, XDG_RUNTIME_DIR and
 # TIDEWELL_E2E_DIR (a scratch directory of its own, removed afterwards) and QT_QPA_PLATFORM=xcb.
 # The exit status is the command's; 125 if the session could not be set up. Everything started
 # here, the command's left-over children included, is stopped by process id on the way out.
@@ -129,6 +129,8 @@ display=$(tr -dc '0-9' <"$dir/display")
 export DISPLAY=:$display
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth failed"
 wait_until 10 xdpyinfo || fail "X server $DISPLAY does not answer"
+# Tests that limit the server's memory find it by this.
+export TIDEWELL_E2E_XVFB_PID=$xvfb_pid
 
 # --- window manager -------------------------------------------------------------------------
 if [ "$want_wm" = 1 ]; then

@@ -4,27 +4,9 @@
 // The time drawn from glyph cells and put on a real X server, its cells copied from pictures
 // the server keeps: the window read back must be the program's picture, pixel for pixel, and a
 // tick whose cells are all kept sends no pixels. Runs under session.sh, at the screen's size.
-#include "autosizelabel.h"
-#include "form1layout.h"
-#include "timepainter.h"
+#include "timewindow.h"
 
-#include <screensurface.h>
-
-#include <QGuiApplication>
-#include <QImage>
-#include <QPaintEvent>
-#include <QScreen>
 #include <QTest>
-#include <QWidget>
-#include <QWindow>
-
-#include <xcb/xcb.h>
-
-#include <QtGui/qguiapplication_platform.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,65 +14,6 @@ namespace {
 
 constexpr QRgb Ground = 0xFF33CCFF;
 constexpr QRgb FlashGround = 0xFFCC2020;
-constexpr double ScreenHeightAtScaleOne = 1080.0;
-
-xcb_connection_t *connection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// What the server holds in widget's window, as RGB32.
-QImage readBack(QWidget *widget)
-{
-    const QSize size = widget->size();
-    xcb_get_image_cookie_t cookie = xcb_get_image(
-            connection(), XCB_IMAGE_FORMAT_Z_PIXMAP,
-            static_cast<xcb_drawable_t>(widget->windowHandle()->winId()), 0, 0,
-            static_cast<uint16_t>(size.width()), static_cast<uint16_t>(size.height()), 0xFFFFFFFF);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-            xcb_get_image_reply(connection(), cookie, nullptr), &std::free);
-    const auto rowBytes = static_cast<std::size_t>(size.width()) * 4;
-    if (!reply
-        || static_cast<std::size_t>(xcb_get_image_data_length(reply.get()))
-                   < rowBytes * static_cast<std::size_t>(size.height()))
-        return {};
-    QImage image(size, QImage::Format_RGB32);
-    const uint8_t *data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < size.height(); ++y) {
-        std::memcpy(image.scanLine(y), data + rowBytes * static_cast<std::size_t>(y), rowBytes);
-        // The server's unused byte is not ours to compare.
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] |= 0xFF000000;
-    }
-    return image;
-}
-
-// A full-screen window that paints on screen and shows a time painter's picture.
-class TimeWindow : public QWidget
-{
-public:
-    TimeWindow()
-    {
-        ScreenSurface::adopt(this);
-        setGeometry(QGuiApplication::primaryScreen()->geometry());
-        m_painter.picture().resize(size());
-        m_painter.setGround(Ground);
-    }
-    TimePainter &painter() { return m_painter; }
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        for (const QRect &rect : event->region())
-            m_painter.picture().put(this, rect);
-        ScreenSurface::present();
-    }
-
-private:
-    TimePainter m_painter;
-};
 
 } // namespace
 
@@ -131,42 +54,21 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QList<QRgb>, grounds);
         QFETCH(bool, caption);
-        TimeWindow window;
+        TimeWindow window(Ground);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TimePainter &painter = window.painter();
-        const double scale = window.height() / ScreenHeightAtScaleOne;
-        painter.layOutCaption(labelFor(painter, texts.front(), window.size(), scale),
-                              window.width(), scale);
+        painter.layOutCaption(window.labelFor(texts.front()), window.width(), window.scale());
         std::uint64_t sent = 0;
         for (qsizetype step = 0; step < texts.size(); ++step) {
             const QString &text = texts[step];
             if (grounds[step] != painter.picture().ground())
                 painter.setGround(grounds[step]);
-            const QRegion changed = painter.draw(labelFor(painter, text, window.size(), scale),
-                                                 text, scale, caption);
-            sent = ScreenSurface::sentPixelBytes();
-            painter.putOnScreen(&window, changed);
-            sent = ScreenSurface::sentPixelBytes() - sent;
-            ScreenSurface::present();
-            const QImage shown = readBack(&window);
-            QVERIFY2(shown == painter.picture().toImage(), qPrintable(u"after "_s + text));
+            sent = window.drawAndPut(text, caption);
+            QVERIFY2(window.showsPicture(), qPrintable(u"after "_s + text));
         }
         QVERIFY(painter.drewFromCells());
         QCOMPARE(sent, std::uint64_t(0));
-    }
-
-private:
-    // The time's label for text, placed as the window places it.
-    static QRectF labelFor(const TimePainter &painter, const QString &text, QSize screen,
-                           double scale)
-    {
-        AutoSizeLabel label;
-        label.setFont(painter.labelFont(scale));
-        label.setCaption(text);
-        const QPointF at = Label1Position(QSizeF(screen), QSizeF(label.width(), label.height()));
-        label.move(at.x(), at.y());
-        return label.geometry();
     }
 };
 
