@@ -40,6 +40,9 @@ constexpr int Margin = 4;
 constexpr int FocusFrameWidth = 2;
 constexpr int FocusFrameInset = 1;
 static_assert(FocusFrameInset + FocusFrameWidth <= Margin);
+// The pictures a button keeps drawn: normal and hovered on each ground a count shows (its
+// own, the flash's, two warnings').
+constexpr qsizetype DrawnPicturesKept = 8;
 
 enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
 
@@ -294,6 +297,12 @@ void sGraphicsButton::putMargin(const QRegion &region)
     const QRect area = region.boundingRect();
     if (area.isEmpty())
         return;
+    // Without the focus frame the margin is one colour: the X server fills it, no pixels go.
+    if (!hasFocus()) {
+        for (const QRect &rect : region)
+            ScreenSurface::fill(this, rect, OpaqueArgb(m_backColor));
+        return;
+    }
     QImage margin(area.size(), QImage::Format_RGB32);
     margin.fill(OpaqueArgb(m_backColor));
     QPainter painter(&margin);
@@ -376,7 +385,8 @@ void sGraphicsButton::PaintButton()
         // both again at the next turn of the event loop.
         if (ground != m_shownGround) {
             m_shownGround = ground;
-            putMargin(QRegion(rect()).subtracted(m_picButton->geometry()));
+            // picButton's window covers the middle: one fill for all of it.
+            putMargin(rect());
         }
     } else if (palette().color(QPalette::Window) != QColor::fromRgb(ground)) {
         QPalette groundPalette = palette();
@@ -384,9 +394,55 @@ void sGraphicsButton::PaintButton()
         setPalette(groundPalette);
     }
 
+    m_picButton->setBackColor(m_backColor);
+    const QString name = pictureName();
+    if (const auto drawn = m_drawnPictures.constFind(name); drawn != m_drawnPictures.cend()) {
+        // The same inputs give the same pixels: shared, not drawn again.
+        *m_picButton->hdc() = *drawn;
+    } else {
+        drawPicture();
+        if (m_drawnPictures.size() >= DrawnPicturesKept)
+            m_drawnPictures.clear();
+        m_drawnPictures.insert(name, m_picButton->image());
+    }
+    if (ScreenSurface::paintsOnScreen(this)) {
+        // Each picture is sent once and copied in the X server from then on.
+        if (name != m_shownName) {
+            m_shownName = name;
+            const auto picture = [this] {
+                return m_picButton->image();
+            };
+            if (!ScreenSurface::putKept(m_picButton, name, picture, QPoint(0, 0)))
+                m_picButton->refresh();
+        }
+    } else if (m_picButton->image() != m_shownPicture) {
+        m_shownPicture = m_picButton->image();
+        m_picButton->refresh();
+    }
+    Q_EMIT painted();
+}
+
+QString sGraphicsButton::pictureName() const
+{
+    // Every input of drawPicture(), so that a name stands for exactly one picture.
+    const QSize size = m_picButton->size();
+    return u"%1x%2 %3 %4 %5 %6 %7 %8 %9 %10 "_s.arg(size.width())
+                   .arg(size.height())
+                   .arg(m_hovered ? 1 : 0)
+                   .arg(m_backColor)
+                   .arg(m_buttonColorNormal)
+                   .arg(m_buttonColorHover)
+                   .arg(m_drawingColorNormal)
+                   .arg(m_drawingColorHover)
+                   .arg(m_filletRadius)
+                   .arg(m_buttonShape)
+           + m_drawingCommand;
+}
+
+void sGraphicsButton::drawPicture()
+{
     const quint32 faceNormal = OpaqueArgb(m_buttonColorNormal);
     const quint32 faceHover = OpaqueArgb(m_buttonColorHover);
-    m_picButton->setBackColor(m_backColor);
     m_picButton->clear();
 
     const Face face = chooseFace(m_buttonShape, m_filletRadius, m_picButton->width());
@@ -415,11 +471,6 @@ void sGraphicsButton::PaintButton()
 
     if (!m_drawingCommand.isEmpty())
         RunDrawingCommand();
-    if (m_picButton->image() != m_shownPicture) {
-        m_shownPicture = m_picButton->image();
-        m_picButton->refresh();
-    }
-    Q_EMIT painted();
 }
 
 void sGraphicsButton::RunDrawingCommand()
