@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -424,19 +425,24 @@ void sGraphicsButton::PaintButton()
 
 QString sGraphicsButton::pictureName() const
 {
-    // Every input of drawPicture(), so that a name stands for exactly one picture.
+    // Every input of drawPicture(), so that a name stands for exactly one picture: the numbers
+    // as two UTF-16 units each (a key, never shown), then the icon's commands.
     const QSize size = m_picButton->size();
-    return u"%1x%2 %3 %4 %5 %6 %7 %8 %9 %10 "_s.arg(size.width())
-                   .arg(size.height())
-                   .arg(m_hovered ? 1 : 0)
-                   .arg(m_backColor)
-                   .arg(m_buttonColorNormal)
-                   .arg(m_buttonColorHover)
-                   .arg(m_drawingColorNormal)
-                   .arg(m_drawingColorHover)
-                   .arg(m_filletRadius)
-                   .arg(m_buttonShape)
-           + m_drawingCommand;
+    const std::array<qint32, 10> inputs{
+            size.width(),        size.height(),      m_hovered ? 1 : 0,    m_backColor,
+            m_buttonColorNormal, m_buttonColorHover, m_drawingColorNormal, m_drawingColorHover,
+            m_filletRadius,      m_buttonShape};
+    std::array<QChar, 2 * std::tuple_size_v<decltype(inputs)>> units;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto value = static_cast<quint32>(inputs[i]);
+        units[2 * i] = QChar(static_cast<char16_t>(value & 0xFFFFu));
+        units[2 * i + 1] = QChar(static_cast<char16_t>(value >> 16));
+    }
+    QString name;
+    name.reserve(qsizetype(units.size()) + m_drawingCommand.size());
+    name.append(units.data(), qsizetype(units.size()));
+    name.append(m_drawingCommand);
+    return name;
 }
 
 void sGraphicsButton::drawPicture()
