@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -95,20 +96,29 @@ void tickWithCues(benchmark::State &state)
 BENCHMARK(tickWithCues)->Unit(benchmark::kMillisecond);
 
 // The tick that passes a warning threshold, 00:05:01 to 00:05:00: a new ground, so the whole
-// window is drawn and put on the screen.
+// window is drawn and put on the screen; with the bytes of pixels it sends, once both grounds
+// were seen.
 void tickAtThreshold(benchmark::State &state)
 {
     CueSettings settings;
     settings.warnSeconds = {300};
     theForm->setCueSettings(settings);
     CountdownClock &clock = theForm->clock();
+    startFrom(301);
+    clock.Tick();
+    roundTrip();
+    std::uint64_t sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
         startFrom(301);
+        const std::uint64_t before = ScreenSurface::sentPixelBytes();
         state.ResumeTiming();
         clock.Tick();
         roundTrip();
+        sent += ScreenSurface::sentPixelBytes() - before;
     }
+    state.counters["pixel_bytes"]
+            = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
     theForm->setCueSettings(CueSettings());
 }
 BENCHMARK(tickAtThreshold)->Unit(benchmark::kMillisecond);

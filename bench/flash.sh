@@ -7,14 +7,21 @@
 #   - CPU s/min of the program and of the X server, wake-ups/s (voluntary context switches
 #     of all the program's threads);
 #   - writev calls and bytes written per flip, from strace -f -c over another SECONDS.
+# With --callgrind instead: the instructions of the whole program a flip, under callgrind,
+# counted over SECONDS once every ground and cell was seen.
 #
-#   bench/flash.sh [ROUNDS [SECONDS]] BUILD_DIR...
+#   bench/flash.sh [--callgrind] [ROUNDS [SECONDS]] BUILD_DIR...
 #
 # Prints one table row a build and round; nothing is checked.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
     exec "$here/../tests/e2e/session.sh" -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+callgrind=0
+if [ "${1:-}" = --callgrind ]; then
+    callgrind=1
+    shift
 fi
 rounds=${1:-3}
 seconds=${2:-20}
@@ -30,6 +37,45 @@ red=cc2020
 red_shown() { e2e_pixel_is "${E2E_GROUND_POINT[@]}" "$red"; }
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# All the program's instructions over SECONDS of flashing, and the flips among them (the
+# flash timer's signal), the program under callgrind.
+flip_instructions() {
+    local build=$1 out="$E2E_SCRATCH/callgrind.out" pid
+    rm -f "$out"
+    (cd "$E2E_SCRATCH" && exec valgrind --tool=callgrind --callgrind-out-file="$out" \
+        --compress-strings=no "$build/app/tidewell" --new-window --start --flash 1s) \
+        >"$E2E_SCRATCH/valgrind.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    e2e_pointer_away
+    e2e_wait_until 60 red_shown || e2e_abort "$build: no flash under callgrind"
+    # The time-up sound plays out, and both grounds with their cells are seen.
+    sleep 8
+    callgrind_control --zero "$pid" >/dev/null 2>&1
+    sleep "$seconds"
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null
+    awk '/^summary:/ { total = $2 }
+        /^cfn=/ { flip = ($0 ~ /^cfn=CuePresenter::flashed\(/) }
+        /^calls=/ && flip { split($0, f, "[= ]"); flips += f[2]; flip = 0 }
+        END { print total + 0, flips + 0 }' "$out"
+}
+
+if [ "$callgrind" = 1 ]; then
+    echo "| build | round | instructions | flips | instructions/flip |"
+    echo "|---|---|---|---|---|"
+    for ((round = 1; round <= rounds; round++)); do
+        for build in "${builds[@]}"; do
+            XDG_CONFIG_HOME=$(mktemp -d "$E2E_SCRATCH/config.XXXXXX")
+            export XDG_CONFIG_HOME
+            read -r total flips < <(flip_instructions "$build")
+            printf '| %s | %s | %s | %s | %.0f |\n' "$(basename "$build")" "$round" "$total" \
+                "$flips" "$(e2e_calc "$total / ($flips > 0 ? $flips : 1)")"
+        done
+    done
+    e2e_finish
+fi
 echo "| build | round | CPU s/min | X server s/min | wake-ups/s | writev/flip | KB written/flip |"
 echo "|---|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do

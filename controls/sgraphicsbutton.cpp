@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -40,6 +41,9 @@ constexpr int Margin = 4;
 constexpr int FocusFrameWidth = 2;
 constexpr int FocusFrameInset = 1;
 static_assert(FocusFrameInset + FocusFrameWidth <= Margin);
+// The pictures a button keeps drawn: normal and hovered on each ground a count shows (its
+// own, the flash's, two warnings').
+constexpr qsizetype DrawnPicturesKept = 8;
 
 enum class Face { None, Rectangle, Ellipse, RoundedRectangle };
 
@@ -294,6 +298,12 @@ void sGraphicsButton::putMargin(const QRegion &region)
     const QRect area = region.boundingRect();
     if (area.isEmpty())
         return;
+    // Without the focus frame the margin is one colour: the X server fills it, no pixels go.
+    if (!hasFocus()) {
+        for (const QRect &rect : region)
+            ScreenSurface::fill(this, rect, OpaqueArgb(m_backColor));
+        return;
+    }
     QImage margin(area.size(), QImage::Format_RGB32);
     margin.fill(OpaqueArgb(m_backColor));
     QPainter painter(&margin);
@@ -376,7 +386,8 @@ void sGraphicsButton::PaintButton()
         // both again at the next turn of the event loop.
         if (ground != m_shownGround) {
             m_shownGround = ground;
-            putMargin(QRegion(rect()).subtracted(m_picButton->geometry()));
+            // picButton's window covers the middle: one fill for all of it.
+            putMargin(rect());
         }
     } else if (palette().color(QPalette::Window) != QColor::fromRgb(ground)) {
         QPalette groundPalette = palette();
@@ -384,9 +395,60 @@ void sGraphicsButton::PaintButton()
         setPalette(groundPalette);
     }
 
+    m_picButton->setBackColor(m_backColor);
+    const QString name = pictureName();
+    if (const auto drawn = m_drawnPictures.constFind(name); drawn != m_drawnPictures.cend()) {
+        // The same inputs give the same pixels: shared, not drawn again.
+        *m_picButton->hdc() = *drawn;
+    } else {
+        drawPicture();
+        if (m_drawnPictures.size() >= DrawnPicturesKept)
+            m_drawnPictures.clear();
+        m_drawnPictures.insert(name, m_picButton->image());
+    }
+    if (ScreenSurface::paintsOnScreen(this)) {
+        // Each picture is sent once and copied in the X server from then on.
+        if (name != m_shownName) {
+            m_shownName = name;
+            const auto picture = [this] {
+                return m_picButton->image();
+            };
+            if (!ScreenSurface::putKept(m_picButton, name, picture, QPoint(0, 0)))
+                m_picButton->refresh();
+        }
+    } else if (m_picButton->image() != m_shownPicture) {
+        m_shownPicture = m_picButton->image();
+        m_picButton->refresh();
+    }
+    Q_EMIT painted();
+}
+
+QString sGraphicsButton::pictureName() const
+{
+    // Every input of drawPicture(), so that a name stands for exactly one picture: the numbers
+    // as two UTF-16 units each (a key, never shown), then the icon's commands.
+    const QSize size = m_picButton->size();
+    const std::array<qint32, 10> inputs{
+            size.width(),        size.height(),      m_hovered ? 1 : 0,    m_backColor,
+            m_buttonColorNormal, m_buttonColorHover, m_drawingColorNormal, m_drawingColorHover,
+            m_filletRadius,      m_buttonShape};
+    std::array<QChar, 2 * std::tuple_size_v<decltype(inputs)>> units;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto value = static_cast<quint32>(inputs[i]);
+        units[2 * i] = QChar(static_cast<char16_t>(value & 0xFFFFu));
+        units[2 * i + 1] = QChar(static_cast<char16_t>(value >> 16));
+    }
+    QString name;
+    name.reserve(qsizetype(units.size()) + m_drawingCommand.size());
+    name.append(units.data(), qsizetype(units.size()));
+    name.append(m_drawingCommand);
+    return name;
+}
+
+void sGraphicsButton::drawPicture()
+{
     const quint32 faceNormal = OpaqueArgb(m_buttonColorNormal);
     const quint32 faceHover = OpaqueArgb(m_buttonColorHover);
-    m_picButton->setBackColor(m_backColor);
     m_picButton->clear();
 
     const Face face = chooseFace(m_buttonShape, m_filletRadius, m_picButton->width());
@@ -415,11 +477,6 @@ void sGraphicsButton::PaintButton()
 
     if (!m_drawingCommand.isEmpty())
         RunDrawingCommand();
-    if (m_picButton->image() != m_shownPicture) {
-        m_shownPicture = m_picButton->image();
-        m_picButton->refresh();
-    }
-    Q_EMIT painted();
 }
 
 void sGraphicsButton::RunDrawingCommand()

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
@@ -107,6 +108,10 @@ protected:
 
 private:
     void PaintButton();
+    // Draws the face and the icon into picButton's image.
+    void drawPicture();
+    // What the picture is drawn from, as one text.
+    QString pictureName() const;
     void paintFocusFrame(QPainter &painter) const;
     // Puts the margin (and the focus frame) of region into the button's native window.
     void putMargin(const QRegion &region);
@@ -128,6 +133,10 @@ private:
     PictureBox *m_picButton = nullptr;
     // What picButton shows: a repaint that gives the same picture sends nothing.
     QImage m_shownPicture;
+    // The pictures drawn lately, by name; a flip between two grounds draws nothing.
+    QHash<QString, QImage> m_drawnPictures;
+    // The name of the picture picButton shows, where the window paints on screen.
+    QString m_shownName;
     // The margin's colour as last put, where the window paints on screen.
     QRgb m_shownGround = 0;
     // The size picButton was last laid out for; a resize to the same size changes nothing.
