@@ -382,6 +382,8 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
             x = end;
         }
     }
+    // Grown by doubling: kept for as long as the cell, so only what it holds.
+    glyph.runs.shrink_to_fit();
     glyph.coverage = std::move(coverage);
     return glyph.coverage;
 }
