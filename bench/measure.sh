@@ -3,15 +3,16 @@
 # What the session benchmarks read of a process, sourced after tests/e2e/lib.sh inside a session
 # of tests/e2e/session.sh:
 #   xserver            the session's Xvfb
-#   cpu_seconds PID    user and system time, in seconds (clock ticks of /proc/PID/stat)
+#   cpu_seconds PID    user and system time of its threads, in seconds, from the scheduler's
+#                      nanoseconds (the clock ticks of /proc/PID/stat are 10 ms, a third of
+#                      a minute's count); a thread that ends takes its time with it
 #   switches PID       voluntary context switches of all its threads
 #   peak_mib PID       its peak resident memory, in MiB
 # shellcheck shell=bash
 
-hz=$(getconf CLK_TCK)
 xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1; exit }')
 [ -n "$xserver" ] || e2e_abort "cannot find the X server's process"
-cpu_seconds() { awk -v hz="$hz" '{ sub(/^.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
+cpu_seconds() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.9f\n", t / 1e9 }'; }
 switches() {
     local task
     for task in /proc/"$1"/task/*; do

@@ -382,6 +382,8 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
             x = end;
         }
     }
+    // Grown by doubling: kept for as long as the cell, so only what it holds.
+    glyph.runs.shrink_to_fit();
     glyph.coverage = std::move(coverage);
     return glyph.coverage;
 }
@@ -517,8 +519,11 @@ void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
     const QRgb whole = pixels[FullCoverage];
     const uchar *levels = glyph.coverage.constBits();
     const qsizetype coverageLine = glyph.coverage.bytesPerLine();
+    // One bits() for all runs: scanLine() checks for a detach at every call.
+    uchar *bits = image.bits();
+    const qsizetype line = image.bytesPerLine();
     for (const Glyph::Run &run : glyph.runs) {
-        QRgb *to = reinterpret_cast<QRgb *>(image.scanLine(at.y() + run.y)) + at.x() + run.x;
+        QRgb *to = reinterpret_cast<QRgb *>(bits + (at.y() + run.y) * line) + at.x() + run.x;
         if (run.whole) {
             std::fill_n(to, run.length, whole);
             continue;

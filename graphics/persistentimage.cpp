@@ -98,11 +98,14 @@ void PersistentImage::fill(const QRect &rect)
 {
     if (rect.isEmpty())
         return;
-    // One row filled, the rest copied from it: the copy is the library's fastest loop.
-    QRgb *first = reinterpret_cast<QRgb *>(m_image.scanLine(rect.top())) + rect.left();
+    // One row filled, the rest copied from it: the copy is the library's fastest loop. The
+    // rows are found from one bits(): scanLine() checks for a detach at every call.
+    uchar *bits = m_image.bits();
+    const qsizetype line = m_image.bytesPerLine();
+    QRgb *first = reinterpret_cast<QRgb *>(bits + rect.top() * line) + rect.left();
     std::fill(first, first + rect.width(), m_ground);
     for (int y = rect.top() + 1; y <= rect.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left(), first,
+        std::memcpy(reinterpret_cast<QRgb *>(bits + y * line) + rect.left(), first,
                     bytesOf(rect.width()));
 }
 
