@@ -495,7 +495,7 @@ void Form1::showCaption(const QString &text)
 {
     const QString shown = ShownClockText(text);
     m_label1.setCaption(shown);
-    showTitle(shown);
+    showTitle(text);
     // Time-up at a chosen size is laid out for itself, and the time again after it.
     if (m_timeSize && (text == QStringView(TimeUpText)) != m_sizedForTimeUp)
         layOut();
@@ -505,6 +505,7 @@ void Form1::showTitle(const QString &timeText)
 {
     // For task switchers; the window's accessible name stays, the time being its child's, so
     // that a screen reader hears no change at a tick (e2e_mainwindow_atspi listens for one).
+    // The same title again sends nothing.
     setWindowTitle(WindowTitleFor(timeText));
 }
 

@@ -219,7 +219,7 @@ private:
     void aboutClicked();
     // The caption of the time for this window, with its title and, at a chosen size, its layout.
     void showCaption(const QString &text);
-    // The title with the time shown.
+    // The title with the clock's time text, to the whole minute.
     void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();

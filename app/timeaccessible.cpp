@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <limits>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +34,29 @@ QString durationWords(qint32 seconds)
     if (rest > 0 || parts.isEmpty())
         parts << QCoreApplication::translate("TimeAccessible", "%n 秒", nullptr, rest);
     return parts.join(u' ');
+}
+
+// The seconds a time text of the clock stands for ("01:02:03", or "+00:00:05" over the end), or
+// none for any other text.
+std::optional<qint32> secondsOf(QStringView text)
+{
+    if (text.startsWith(OvertimeSign))
+        text = text.mid(1);
+    const QList<QStringView> parts = text.split(u':');
+    constexpr qsizetype TimeParts = 3;
+    if (parts.size() != TimeParts)
+        return std::nullopt;
+    qint64 total = 0;
+    for (const QStringView part : parts) {
+        bool ok = false;
+        const qint32 value = part.toInt(&ok);
+        if (!ok || value < 0 || part.isEmpty() || !part.front().isDigit())
+            return std::nullopt;
+        total = total * SecondsPerMinute + value;
+    }
+    if (total > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(total);
 }
 
 // The time shown by a main window, a child of its interface without an object of its own.
@@ -63,7 +89,9 @@ public:
         const CountdownClock &clock = m_form->shownClock();
         switch (kind) {
         case QAccessible::Name:
-            return SpokenTime(clock.RemainingSeconds(), clock.isTimeUp(), clock.CountingUp());
+            return SpokenTime(clock.CountingUp() ? clock.OvertimeSeconds()
+                                                 : clock.RemainingSeconds(),
+                              clock.isTimeUp(), clock.CountingUp());
         case QAccessible::Value:
             return m_form->Label1().caption();
         case QAccessible::Description:
@@ -141,18 +169,27 @@ QAccessibleInterface *form1Interface(const QString &className, QObject *object)
 
 QString SpokenTime(qint32 remainingSeconds, bool timeUp, bool countingUp)
 {
+    // With the time over on, the count goes on from time-up, which still shows first.
+    if (timeUp)
+        return QCoreApplication::translate("TimeAccessible", "时间到");
     if (countingUp)
         return QCoreApplication::translate("TimeAccessible", "已超时 %1")
                 .arg(durationWords(remainingSeconds));
-    if (timeUp)
-        return QCoreApplication::translate("TimeAccessible", "时间到");
     return QCoreApplication::translate("TimeAccessible", "还剩 %1")
             .arg(durationWords(qMax(0, remainingSeconds)));
 }
 
-QString WindowTitleFor(const QString &timeText)
+QString WindowTitleFor(const QString &clockText)
 {
-    return u"Tidewell — "_s + timeText;
+    if (clockText == QStringView(TimeUpText))
+        return u"Tidewell — "_s + SpokenTime(0, true, false);
+    const std::optional<qint32> seconds = secondsOf(clockText);
+    if (!seconds)
+        return u"Tidewell — "_s + clockText;
+    const qint32 wholeMinutes
+            = (*seconds / SecondsPerMinute) + (*seconds % SecondsPerMinute != 0 ? 1 : 0);
+    return u"Tidewell — "_s
+           + SpokenTime(wholeMinutes * SecondsPerMinute, false, clockText.startsWith(OvertimeSign));
 }
 
 void InstallTimeAccessible()

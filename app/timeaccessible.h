@@ -10,8 +10,11 @@
 // the time over the end.
 QString SpokenTime(qint32 remainingSeconds, bool timeUp, bool countingUp);
 
-// The main window's title: the program's name with the time shown.
-QString WindowTitleFor(const QString &timeText);
+// The main window's title for the clock's time text: the program's name with the time in words
+// to the whole minute, rounded up ("Tidewell — 还剩 25 分钟"), or time-up. It changes once a
+// minute, not at every tick: each change of a title comes back from the X server and the window
+// manager as events that wake the program several times.
+QString WindowTitleFor(const QString &clockText);
 
 // From now on a main window's accessible interface has the time as a child of its own: a
 // read-only text whose name is SpokenTime and whose value is the time as shown, worked out when

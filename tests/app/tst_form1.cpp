@@ -158,7 +158,7 @@ private Q_SLOTS:
     {
         const auto form = makeForm();
         QCOMPARE(form->geometry(), QRect(0, 0, 1920, 1080));
-        QCOMPARE(form->windowTitle(), u"Tidewell — 00:00:00"_s);
+        QCOMPARE(form->windowTitle(), u"Tidewell — 还剩 0 秒"_s);
         QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(GdipToken != 0);

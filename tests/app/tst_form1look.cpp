@@ -460,13 +460,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("timeUp");
         QTest::addColumn<bool>("countingUp");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("whole minutes") << 1500 << false << false << u"还剩 25 分钟"_s;
-        QTest::newRow("minutes and seconds") << 1477 << false << false << u"还剩 24 分钟 37 秒"_s;
-        QTest::newRow("an hour and more") << 3725 << false << false << u"还剩 1 小时 2 分钟 5 秒"_s;
-        QTest::newRow("seconds") << 30 << false << false << u"还剩 30 秒"_s;
-        QTest::newRow("nothing set") << 0 << false << false << u"还剩 0 秒"_s;
-        QTest::newRow("time-up") << 0 << true << false << u"时间到"_s;
-        QTest::newRow("over the end") << 65 << false << true << u"已超时 1 分钟 5 秒"_s;
+        // The title's time: whole minutes, rounded up, so that it never says less is left.
+        QTest::addColumn<QString>("title");
+        QTest::newRow("whole minutes")
+                << 1500 << false << false << u"还剩 25 分钟"_s << u"还剩 25 分钟"_s;
+        QTest::newRow("minutes and seconds")
+                << 1477 << false << false << u"还剩 24 分钟 37 秒"_s << u"还剩 25 分钟"_s;
+        QTest::newRow("a second past a minute")
+                << 61 << false << false << u"还剩 1 分钟 1 秒"_s << u"还剩 2 分钟"_s;
+        QTest::newRow("an hour and more") << 3725 << false << false << u"还剩 1 小时 2 分钟 5 秒"_s
+                                          << u"还剩 1 小时 3 分钟"_s;
+        QTest::newRow("seconds") << 30 << false << false << u"还剩 30 秒"_s << u"还剩 1 分钟"_s;
+        QTest::newRow("nothing set") << 0 << false << false << u"还剩 0 秒"_s << u"还剩 0 秒"_s;
+        QTest::newRow("time-up") << 0 << true << false << u"时间到"_s << u"时间到"_s;
+        QTest::newRow("over the end")
+                << 65 << false << true << u"已超时 1 分钟 5 秒"_s << u"已超时 2 分钟"_s;
     }
 
     void spokenTime()
@@ -475,11 +483,16 @@ private Q_SLOTS:
         QFETCH(bool, timeUp);
         QFETCH(bool, countingUp);
         QFETCH(QString, spoken);
+        QFETCH(QString, title);
         QCOMPARE(SpokenTime(seconds, timeUp, countingUp), spoken);
+        const QString clockText = timeUp       ? QString::fromUtf16(TimeUpText)
+                                  : countingUp ? FormatOvertime(seconds)
+                                               : FormatTime(seconds);
+        QCOMPARE(WindowTitleFor(clockText), u"Tidewell — "_s + title);
     }
 
-    // The time has an accessible name and value, worked out when asked; a tick changes the
-    // title and what is read.
+    // The time has an accessible name and value, worked out when asked; a tick changes what is
+    // read, the title only at a whole minute (each change of it wakes the program several times).
     void accessibleTime()
     {
         Form1 form;
@@ -498,14 +511,33 @@ private Q_SLOTS:
         QCOMPARE(time->text(QAccessible::Value), u"00:25:00"_s);
         QVERIFY(form.geometry().contains(time->rect()));
         QVERIFY(!time->rect().isEmpty());
-        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 00:25:00"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 还剩 25 分钟"_s);
 
+        const QSignalSpy titles(&form, &QWidget::windowTitleChanged);
         form.clock().Start();
         form.clock().Tick(1);
         form.clock().Tick(1);
         QCOMPARE(time->text(QAccessible::Name), u"还剩 24 分钟 58 秒"_s);
         QCOMPARE(time->text(QAccessible::Value), u"00:24:58"_s);
-        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 00:24:58"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 还剩 25 分钟"_s);
+        QCOMPARE(titles.count(), 0);
+        for (int tick = 0; tick < 58; ++tick)
+            form.clock().Tick(1);
+        QCOMPARE(time->text(QAccessible::Value), u"00:24:00"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 还剩 24 分钟"_s);
+        QCOMPARE(titles.count(), 1);
+
+        // Over the end, both tell the time over, not the nothing left.
+        form.clock().SetOvertime(true);
+        form.clock().TakeDuration(2);
+        form.clock().Start();
+        form.clock().Tick(2);
+        QCOMPARE(time->text(QAccessible::Name), u"时间到"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 时间到"_s);
+        form.clock().Tick(65);
+        QCOMPARE(time->text(QAccessible::Value), u"+00:01:05"_s);
+        QCOMPARE(time->text(QAccessible::Name), u"已超时 1 分钟 5 秒"_s);
+        QCOMPARE(form.windowHandle()->title(), u"Tidewell — 已超时 2 分钟"_s);
     }
 
     // ? and Shift+F1 show the sheet of the keys, inside the screen, and any key or click

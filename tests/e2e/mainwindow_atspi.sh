@@ -35,13 +35,12 @@ events=$E2E_SCRATCH/events
 e2e_spawn "$probe" events >"$events"
 e2e_wait_until 10 grep -qx ready "$events" || e2e_abort "the probe does not listen"
 title() { xprop -id "$E2E_WIN" _NET_WM_NAME; }
-# The seconds of the title's time, without a leading zero.
-second() { title | sed -n 's/.*00:24:\([0-9]*\).*/\1/p' | sed 's/^0//'; }
 xdotool key --window "$E2E_WIN" space
-titled() { title | grep -q "00:24:57"; }
-named_now() { named "还剩 24 分钟 $(second) 秒"; }
-e2e_check "the title follows the count" e2e_wait_until 10 titled
+# Counting: the label reads seconds; the title keeps the whole minute, rounded up.
+named_now() { "$probe" tree 2>/dev/null | grep -qP '^label\t还剩 24 分钟 [0-9]+ 秒$'; }
 e2e_check "the label reads the time left as it is now" e2e_wait_until 10 named_now
+e2e_check "the title tells the whole minutes left ($(title))" \
+    eval 'title | grep -q "Tidewell — 还剩 25 分钟"'
 e2e_check "no name change was said at the ticks ($(grep -c name-change "$events") said)" \
     test "$(grep -c name-change "$events")" = 0
 # The probe hears what the program says: the set-time dialog takes the focus.
