@@ -12,7 +12,10 @@
 // the program's thread and the X server waited for a core since the tick before (the
 // scheduler's run-queue wait, /proc/.../schedstat).
 //
-//   bench_ticks [--ticks N] [--busy N] [--stall MS]
+//   bench_ticks [--ticks N] [--busy N] [--stall MS] [--default-slice]
+//
+// --default-slice runs the tick's thread on the system's default time slice instead of the
+// longer one the tick timer asks for.
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per tick, the percentiles
 // of the latenesses, and PASS or FAIL for "shown" at the 99th percentile against 5 ms; the
@@ -23,6 +26,7 @@
 
 #include <countdownclock.h>
 #include <globals.h>
+#include <schedulinghint.h>
 #include <ticktimer.h>
 
 #include <QAbstractEventDispatcher>
@@ -68,12 +72,19 @@ struct Options
     int ticks = 40;
     int busy = 0;
     int stallMs = 0;
+    bool defaultSlice = false;
 };
 
 Options parse(int argc, char *argv[])
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--default-slice") == 0) {
+            options.defaultSlice = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
         const int value = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--ticks") == 0)
             options.ticks = value;
@@ -81,6 +92,7 @@ Options parse(int argc, char *argv[])
             options.busy = value;
         else if (std::strcmp(argv[i], "--stall") == 0)
             options.stallMs = value;
+        ++i;
     }
     return options;
 }
@@ -276,6 +288,10 @@ int main(int argc, char *argv[])
     }
 
     Form1 form;
+    // The window's tick timer asked for its slice on this thread; this drops it again.
+    if (options.defaultSlice)
+        SchedulingHint::dropFromCurrentThread();
+    std::printf("the tick's thread: time slice %.3f ms\n", ms(SchedulingHint::currentSlice()));
     form.show();
     QElapsedTimer waited;
     waited.start();
