@@ -380,6 +380,8 @@ private Q_SLOTS:
                 QFAIL(qPrintable(step));
         }
         QCOMPARE(form->Label1().caption(), text);
+        // Set after the tick's picture, but before the tick is over.
+        QCOMPARE(form->windowTitle(), u"Tidewell — "_s + text);
         QCOMPARE(form->clock().RemainingSeconds(), remaining);
         QCOMPARE(form->Timer1()->isEnabled(), running);
         QCOMPARE(form->button(3)->DrawingCommand(),
