@@ -125,7 +125,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
         if (!m_clock.TimerEnabled())
             return;
         // The new second goes to the screen first, at once; the title, for task switchers,
-        // after it: setting it costs as much as the drawing and sends to the X server too.
+        // after it: setting it costs half as much as the drawing and goes to the X server too.
         m_holdTitle = true;
         m_clock.Tick(ticks);
         m_holdTitle = false;
