@@ -122,8 +122,16 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
     m_timer1->setEnabled(false);
     connect(m_timer1, &TickTimer::timeout, this, [this](qint64 ticks) {
         // A tick still owed when the count stopped is not a tick of this count.
-        if (m_clock.TimerEnabled())
-            m_clock.Tick(ticks);
+        if (!m_clock.TimerEnabled())
+            return;
+        // The new second goes to the screen first, at once; the title, for task switchers,
+        // after it: a new one costs half as much as the drawing and goes to the X server too.
+        m_holdTitle = true;
+        m_clock.Tick(ticks);
+        m_holdTitle = false;
+        ScreenSurface::present();
+        if (!m_heldTitle.isNull())
+            setWindowTitle(std::exchange(m_heldTitle, QString()));
     });
 
     m_label1.setFont(m_painter.labelFont(1.0));
@@ -505,8 +513,12 @@ void Form1::showTitle(const QString &timeText)
 {
     // For task switchers; the window's accessible name stays, the time being its child's, so
     // that a screen reader hears no change at a tick (e2e_mainwindow_atspi listens for one).
-    // The same title again sends nothing.
-    setWindowTitle(WindowTitleFor(timeText));
+    // The same title again sends nothing: it changes once a minute.
+    const QString title = WindowTitleFor(timeText);
+    if (m_holdTitle)
+        m_heldTitle = title;
+    else
+        setWindowTitle(title);
 }
 
 void Form1::showKeys()

@@ -219,7 +219,8 @@ private:
     void aboutClicked();
     // The caption of the time for this window, with its title and, at a chosen size, its layout.
     void showCaption(const QString &text);
-    // The title with the clock's time text, to the whole minute.
+    // The title with the clock's time text, to the whole minute; during a tick, set after the
+    // picture is on screen.
     void showTitle(const QString &timeText);
     // Ends a sounding alarm; nothing else changes.
     void silenceAlarm();
@@ -280,4 +281,7 @@ private:
     bool m_sizedForTimeUp = false;
     CommandRoute m_route;
     bool m_serving = false;
+    // A tick is being shown: the title waits in m_heldTitle until the picture is on screen.
+    bool m_holdTitle = false;
+    QString m_heldTitle;
 };

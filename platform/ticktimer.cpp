@@ -3,6 +3,7 @@
 
 #include "ticktimer.h"
 
+#include "schedulinghint.h"
 #include "tickwakeup.h"
 
 #include <QPointer>
@@ -35,6 +36,9 @@ TickTimer::TickTimer(QObject *parent)
     : QObject(parent)
     , d(new Private)
 {
+    // The ticks wake this thread: on a busy machine its tick should reach the screen in one
+    // go.
+    SchedulingHint::applyToCurrentThread();
     d->wakeup = TickWakeup::create(this, [this] { deliverDueTicks(); });
     if (!d->wakeup) {
         d->fallback = new QTimer(this);

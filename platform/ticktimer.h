@@ -9,7 +9,9 @@
 // start + k intervals on CLOCK_BOOTTIME, which also runs while the machine is suspended (a
 // steady clock where the system has no such clock). A late tick does not push later ones
 // back, and ticks missed during a stall or a suspend are delivered together, in one timeout
-// carrying their number, as soon as the event loop runs again.
+// carrying their number, as soon as the event loop runs again. The thread that makes it asks
+// the scheduler for a longer time slice (SchedulingHint), so that on a busy machine a tick is
+// not cut off the core half done.
 class TickTimer : public QObject
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include "settimewait.h"
 #include "silentwave.h"
+#include "timeaccessible.h"
 
 #include <gdiplus2.h>
 #include <globals.h>
@@ -380,6 +381,8 @@ private Q_SLOTS:
                 QFAIL(qPrintable(step));
         }
         QCOMPARE(form->Label1().caption(), text);
+        // Set after the tick's picture, but before the tick is over.
+        QCOMPARE(form->windowTitle(), WindowTitleFor(text));
         QCOMPARE(form->clock().RemainingSeconds(), remaining);
         QCOMPARE(form->Timer1()->isEnabled(), running);
         QCOMPARE(form->button(3)->DrawingCommand(),
