@@ -49,6 +49,8 @@ constexpr int SocketSendBytes = 1024 * 1024;
 constexpr qsizetype KeptBytesPerWindow = qsizetype(32) << 20;
 // After the server refused a picture, a window asks for none for this long, twice as long after
 // each further refusal up to the longest: a server short of memory is not asked at every tick.
+// Kept pictures whose making the server has not confirmed yet, at most, before it is asked.
+constexpr std::size_t MaxUnreadAnswers = 32;
 constexpr std::chrono::seconds FirstRetryDelay{30};
 constexpr std::chrono::seconds LongestRetryDelay{600};
 
@@ -612,6 +614,9 @@ void ScreenSurface::present()
     if (!due.empty() || known.flushDue)
         xcb_flush(known.connection);
     known.flushDue = false;
-    // After the frame is on its way: the answer for pictures made in it.
-    settle(known);
+    // The answer for pictures made is read when one of them is used again, or room is made,
+    // or too many wait: reading it at every present that made one was a round trip, and two
+    // wake-ups, at each second while the digits' cells are first made.
+    if (known.pending.size() >= MaxUnreadAnswers)
+        settle(known);
 }

@@ -186,13 +186,19 @@ private Q_SLOTS:
         ServerLimit limit;
         // A new cell (refused), a kept one, the refused one again, and another new one.
         const QStringList texts{u"00:00:01"_s, u"00:00:00"_s, u"00:00:01"_s, u"00:00:02"_s};
+        // The server's answer is read when the refused cell is used again, at the latest.
+        constexpr qsizetype usedAgain = 2;
         for (qsizetype step = 0; step < texts.size(); ++step) {
             QVERIFY(limit.impose());
             window.drawAndPut(texts[step]);
             limit.lift();
             QVERIFY(painter.drewFromCells());
             QVERIFY2(window.showsPicture(), qPrintable(u"after "_s + texts[step]));
-            QCOMPARE(ScreenSurface::refusedPictures() - before, std::uint64_t(1));
+            const std::uint64_t seen = ScreenSurface::refusedPictures() - before;
+            if (step < usedAgain)
+                QVERIFY(seen <= 1);
+            else
+                QCOMPARE(seen, std::uint64_t(1));
         }
         QCOMPARE(warnings.count(), 1);
     }
