@@ -64,10 +64,7 @@ tick_instructions() {
     sleep "$seconds"
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null
-    awk '/^summary:/ { total = $2 }
-        /^cfn=/ { draw = ($0 ~ /^cfn=TimePainter::draw\(/) }
-        /^calls=/ && draw { split($0, f, "[= ]"); ticks += f[2]; draw = 0 }
-        END { print total + 0, ticks + 0 }' "$out"
+    callgrind_calls "$out" TimePainter::draw
 }
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), screen $(xdpyinfo | awk '/dimensions:/ { print $2 }')"

@@ -56,10 +56,7 @@ flip_instructions() {
     sleep "$seconds"
     kill -TERM "$pid"
     wait "$pid" 2>/dev/null
-    awk '/^summary:/ { total = $2 }
-        /^cfn=/ { flip = ($0 ~ /^cfn=CuePresenter::flashed\(/) }
-        /^calls=/ && flip { split($0, f, "[= ]"); flips += f[2]; flip = 0 }
-        END { print total + 0, flips + 0 }' "$out"
+    callgrind_calls "$out" CuePresenter::flashed
 }
 
 if [ "$callgrind" = 1 ]; then

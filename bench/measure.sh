@@ -20,3 +20,12 @@ switches() {
     done | awk '{ s += $1 } END { print s + 0 }'
 }
 peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+# callgrind_calls FILE FUNCTION: the instructions callgrind counted in FILE (written with
+# --compress-strings=no) and the calls made to FUNCTION, named as callgrind names it up to its
+# opening bracket.
+callgrind_calls() {
+    awk -v callee="cfn=$2(" '/^summary:/ { total = $2 }
+        /^cfn=/ { hit = index($0, callee) == 1 }
+        /^calls=/ && hit { split($0, f, "[= ]"); calls += f[2]; hit = 0 }
+        END { print total + 0, calls + 0 }' "$1"
+}
