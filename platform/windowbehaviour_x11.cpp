@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The taskbar entry on X11: the window manager reads _NET_WM_STATE.
@@ -205,6 +206,67 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The event mask this program selected on a window, read once for each window: a round trip.
+struct SelectedMask
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    uint32_t mask = 0;
+};
+
+std::optional<uint32_t> selectedMask(xcb_connection_t *connection, xcb_window_t window)
+{
+    static std::vector<SelectedMask> known;
+    for (const SelectedMask &entry : known) {
+        if (entry.connection == connection && entry.window == window)
+            return entry.mask;
+    }
+    xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const uint32_t mask = reply->your_event_mask;
+    std::free(reply);
+    // Windows of a connection gone are never asked for again; a few top-levels remain.
+    std::erase_if(known, [connection](const SelectedMask &entry) {
+        return entry.connection != connection;
+    });
+    known.push_back({connection, window, mask});
+    return mask;
+}
+
+} // namespace
+
+void SetTitleQuietly(QWidget *form, const QString &title)
+{
+    if (!form)
+        return;
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = form->isWindow() ? form->windowHandle() : nullptr;
+    if (!connection || !handle || !handle->handle() || form->windowTitle() == title) {
+        form->setWindowTitle(title);
+        return;
+    }
+    const auto window = static_cast<xcb_window_t>(handle->winId());
+    const std::optional<uint32_t> mask = selectedMask(connection, window);
+    if (!mask || (*mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
+        form->setWindowTitle(title);
+        return;
+    }
+    // The property changes are not selected while the toolkit writes the title, and no other
+    // client is served meanwhile, so that no change another client makes is missed. The
+    // toolkit's Xlib write goes out in order before the mask is restored.
+    const uint32_t quiet = *mask & ~uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_grab_server(connection);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &quiet);
+    form->setWindowTitle(title);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &*mask);
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+}
 
 void SetSkipTaskbar(QWidget *form)
 {
