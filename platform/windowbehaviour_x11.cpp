@@ -209,33 +209,50 @@ private:
 
 namespace {
 
-// The event mask this program selected on a window, read once for each window: a round trip.
+// The event mask this program selected on a window, asked for once for each window while its
+// title stays the same and read at its first change, by when the answer is there: a round trip
+// at the change would wake the program twice more.
 struct SelectedMask
 {
     xcb_connection_t *connection = nullptr;
     xcb_window_t window = XCB_WINDOW_NONE;
-    uint32_t mask = 0;
+    std::optional<xcb_get_window_attributes_cookie_t> asked;
+    std::optional<uint32_t> mask;
 };
 
-std::optional<uint32_t> selectedMask(xcb_connection_t *connection, xcb_window_t window)
+std::vector<SelectedMask> &selectedMasks()
 {
     static std::vector<SelectedMask> known;
-    for (const SelectedMask &entry : known) {
+    return known;
+}
+
+SelectedMask &askMask(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::vector<SelectedMask> &known = selectedMasks();
+    for (SelectedMask &entry : known) {
         if (entry.connection == connection && entry.window == window)
-            return entry.mask;
+            return entry;
     }
-    xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, window), nullptr);
-    if (!reply)
-        return std::nullopt;
-    const uint32_t mask = reply->your_event_mask;
-    std::free(reply);
     // Windows of a connection gone are never asked for again; a few top-levels remain.
     std::erase_if(known, [connection](const SelectedMask &entry) {
         return entry.connection != connection;
     });
-    known.push_back({connection, window, mask});
-    return mask;
+    known.push_back({connection, window, xcb_get_window_attributes(connection, window), {}});
+    return known.back();
+}
+
+std::optional<uint32_t> selectedMask(xcb_connection_t *connection, xcb_window_t window)
+{
+    SelectedMask &entry = askMask(connection, window);
+    if (entry.asked) {
+        xcb_get_window_attributes_reply_t *reply
+                = xcb_get_window_attributes_reply(connection, *entry.asked, nullptr);
+        entry.asked.reset();
+        if (reply)
+            entry.mask = reply->your_event_mask;
+        std::free(reply);
+    }
+    return entry.mask;
 }
 
 } // namespace
@@ -246,11 +263,15 @@ void SetTitleQuietly(QWidget *form, const QString &title)
         return;
     xcb_connection_t *connection = x11Connection();
     const QWindow *handle = form->isWindow() ? form->windowHandle() : nullptr;
-    if (!connection || !handle || !handle->handle() || form->windowTitle() == title) {
+    if (!connection || !handle || !handle->handle()) {
         form->setWindowTitle(title);
         return;
     }
     const auto window = static_cast<xcb_window_t>(handle->winId());
+    if (form->windowTitle() == title) {
+        askMask(connection, window);
+        return;
+    }
     const std::optional<uint32_t> mask = selectedMask(connection, window);
     if (!mask || (*mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
         form->setWindowTitle(title);
