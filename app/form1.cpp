@@ -131,7 +131,7 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
         m_holdTitle = false;
         ScreenSurface::present();
         if (!m_heldTitle.isNull())
-            setWindowTitle(std::exchange(m_heldTitle, QString()));
+            SetTitleQuietly(this, std::exchange(m_heldTitle, QString()));
     });
 
     m_label1.setFont(m_painter.labelFont(1.0));
@@ -518,7 +518,7 @@ void Form1::showTitle(const QString &timeText)
     if (m_holdTitle)
         m_heldTitle = title;
     else
-        setWindowTitle(title);
+        SetTitleQuietly(this, title);
 }
 
 void Form1::showKeys()

@@ -3,8 +3,13 @@
 
 #include "programicon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+
+#include <algorithm>
+#include <array>
 
 QImage ProgramIconImage(int size)
 {
@@ -28,10 +33,70 @@ QImage ProgramIconImage(int size)
     return image;
 }
 
+namespace {
+
+constexpr std::array DrawnSizes{16, 32, 48, 64};
+
+// The icon at its drawn sizes. The toolkit's own engine keeps each pixmap it hands out in the
+// pixmap cache, whose clean-up timer then wakes the program 30 s after the window is made.
+class ProgramIconEngine : public QIconEngine
+{
+public:
+    ProgramIconEngine()
+    {
+        for (const int size : DrawnSizes)
+            m_pixmaps.append(QPixmap::fromImage(ProgramIconImage(size)));
+    }
+
+    QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const QPixmap &pixmap : std::as_const(m_pixmaps))
+            sizes.append(pixmap.size());
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        // Never larger than drawn, and within size.
+        const QSize drawn = drawnFor(size).size();
+        return drawn.boundedTo(size) == drawn ? drawn : drawn.scaled(size, Qt::KeepAspectRatio);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap &drawn = drawnFor(size);
+        const QSize fitted = actualSize(size, mode, state);
+        if (fitted == drawn.size())
+            return drawn;
+        return drawn.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    // The smallest drawn size that covers size, else the largest.
+    const QPixmap &drawnFor(const QSize &size) const
+    {
+        const auto covering
+                = std::find_if(m_pixmaps.cbegin(), m_pixmaps.cend(), [size](const QPixmap &pixmap) {
+                      return pixmap.width() >= size.width() && pixmap.height() >= size.height();
+                  });
+        return covering != m_pixmaps.cend() ? *covering : m_pixmaps.constLast();
+    }
+
+    QList<QPixmap> m_pixmaps;
+};
+
+} // namespace
+
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+class QString;
 class QWidget;
 
 // Stacking and moving of the program's top-level windows. They check nothing and report
@@ -23,6 +24,11 @@ void DragWindow(QWidget *form);
 void SetSkipTaskbar(QWidget *form);
 // Gives form its taskbar and pager entries back, for good: what SetSkipTaskbar set is undone.
 void ClearSkipTaskbar(QWidget *form);
+// Sets form's title (QWidget::setWindowTitle) for task switchers. On X11 the title's property
+// writes are not reported back to this program: each would wake it twice (the toolkit's X
+// thread, then the main thread), and the window manager's own answer to the change wakes it
+// once more. Elsewhere, or before form has its native window, a plain setWindowTitle.
+void SetTitleQuietly(QWidget *form, const QString &title);
 // Gives form the keyboard back whenever the window that had it goes and the window manager
 // leaves it to nobody, as openbox does for a window off the taskbar: the keys would otherwise do
 // nothing until a click. It never takes the keyboard from another window; an open modal dialog

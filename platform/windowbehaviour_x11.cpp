@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The taskbar entry on X11: the window manager reads _NET_WM_STATE.
@@ -205,6 +206,88 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The event mask this program selected on a window, asked for once for each window while its
+// title stays the same and read at its first change, by when the answer is there: a round trip
+// at the change would wake the program twice more.
+struct SelectedMask
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    std::optional<xcb_get_window_attributes_cookie_t> asked;
+    std::optional<uint32_t> mask;
+};
+
+std::vector<SelectedMask> &selectedMasks()
+{
+    static std::vector<SelectedMask> known;
+    return known;
+}
+
+SelectedMask &askMask(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::vector<SelectedMask> &known = selectedMasks();
+    for (SelectedMask &entry : known) {
+        if (entry.connection == connection && entry.window == window)
+            return entry;
+    }
+    // Windows of a connection gone are never asked for again; a few top-levels remain.
+    std::erase_if(known, [connection](const SelectedMask &entry) {
+        return entry.connection != connection;
+    });
+    known.push_back({connection, window, xcb_get_window_attributes(connection, window), {}});
+    return known.back();
+}
+
+std::optional<uint32_t> selectedMask(xcb_connection_t *connection, xcb_window_t window)
+{
+    SelectedMask &entry = askMask(connection, window);
+    if (entry.asked) {
+        xcb_get_window_attributes_reply_t *reply
+                = xcb_get_window_attributes_reply(connection, *entry.asked, nullptr);
+        entry.asked.reset();
+        if (reply)
+            entry.mask = reply->your_event_mask;
+        std::free(reply);
+    }
+    return entry.mask;
+}
+
+} // namespace
+
+void SetTitleQuietly(QWidget *form, const QString &title)
+{
+    if (!form)
+        return;
+    xcb_connection_t *connection = x11Connection();
+    const QWindow *handle = form->isWindow() ? form->windowHandle() : nullptr;
+    if (!connection || !handle || !handle->handle()) {
+        form->setWindowTitle(title);
+        return;
+    }
+    const auto window = static_cast<xcb_window_t>(handle->winId());
+    if (form->windowTitle() == title) {
+        askMask(connection, window);
+        return;
+    }
+    const std::optional<uint32_t> mask = selectedMask(connection, window);
+    if (!mask || (*mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
+        form->setWindowTitle(title);
+        return;
+    }
+    // The property changes are not selected while the toolkit writes the title, and no other
+    // client is served meanwhile, so that no change another client makes is missed. The
+    // toolkit's Xlib write goes out in order before the mask is restored.
+    const uint32_t quiet = *mask & ~uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_grab_server(connection);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &quiet);
+    form->setWindowTitle(title);
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &*mask);
+    xcb_ungrab_server(connection);
+    xcb_flush(connection);
+}
 
 void SetSkipTaskbar(QWidget *form)
 {

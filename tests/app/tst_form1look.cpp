@@ -9,6 +9,7 @@
 #include "timeaccessible.h"
 
 #include "offscreenscreens.h"
+#include "programicon.h"
 
 #include <cuestate.h>
 #include <gdiplus2.h>
@@ -19,6 +20,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+// For QPixmapCache::totalUsed().
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -142,6 +146,24 @@ private Q_SLOTS:
         QVERIFY(theme->amber != theme->red);
         QCOMPARE(rgb(theme->groundColour(CueGround::Sky)), theme->ground);
         QCOMPARE(rgb(theme->groundColour(CueGround::Red)), theme->red);
+    }
+
+    // The icon at the sizes it is drawn at, scaled between them, and nothing of it left in the
+    // pixmap cache, whose clean-up would wake the program later.
+    void programIcon()
+    {
+        QPixmapCache::clear();
+        const QIcon icon = ProgramIcon();
+        QCOMPARE(icon.availableSizes(),
+                 (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        for (const int size : {16, 32, 48, 64}) {
+            QCOMPARE(
+                    icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                    ProgramIconImage(size).convertToFormat(QImage::Format_ARGB32));
+        }
+        QCOMPARE(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
+        QCOMPARE(icon.pixmap(QSize(128, 128)).size(), QSize(64, 64));
+        QCOMPARE(QPixmapCache::totalUsed(), 0);
     }
 
     void sky()

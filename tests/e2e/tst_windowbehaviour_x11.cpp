@@ -6,6 +6,8 @@
 // manual path).
 #include "windowbehaviour.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
@@ -164,6 +166,59 @@ protected:
     }
 };
 
+QByteArray textProperty(xcb_window_t window, const char *property)
+{
+    XcbReply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(connection(),
+                                   xcb_get_property(connection(), 0, window, atom(property),
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                                   nullptr),
+            &std::free);
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()));
+}
+
+quint32 ownEventMask(xcb_window_t window)
+{
+    XcbReply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(
+                    connection(), xcb_get_window_attributes(connection(), window), nullptr),
+            &std::free);
+    return reply ? reply->your_event_mask : 0;
+}
+
+// The properties of one window whose changes reached the program, in order.
+class PropertyChanges : public QAbstractNativeEventFilter
+{
+public:
+    explicit PropertyChanges(xcb_window_t window)
+        : m_window(window)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~PropertyChanges() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            if (change->window == m_window)
+                atoms.append(change->atom);
+        }
+        return false;
+    }
+
+    QList<xcb_atom_t> atoms;
+
+private:
+    xcb_window_t m_window;
+};
+
 void showAt(QWidget &widget, const QRect &geometry)
 {
     widget.setGeometry(geometry);
@@ -186,6 +241,7 @@ private Q_SLOTS:
     void clearTopmostLeavesTheBandOnTop();
     void restoreTopmostLeavesTheFocus();
     void skipTaskbarSurvives();
+    void titleChangesQuietly();
     void drag_data();
     void drag();
 
@@ -330,6 +386,38 @@ void TestWindowBehaviourX11::skipTaskbarSurvives()
     QVERIFY(!netWmState(late).contains("_NET_WM_STATE_SKIP_TASKBAR"));
     SetSkipTaskbar(&late);
     QTRY_VERIFY(netWmState(late).contains("_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+void TestWindowBehaviourX11::titleChangesQuietly()
+{
+    QWidget form(nullptr, Qt::FramelessWindowHint);
+    SetTitleQuietly(&form, u"Tidewell"_s);
+    showAt(form, QRect(100, 100, 300, 200));
+    const xcb_window_t window = xid(form);
+    const quint32 mask = ownEventMask(window);
+    QVERIFY(mask & XCB_EVENT_MASK_PROPERTY_CHANGE);
+    const PropertyChanges changes(window);
+
+    const QString title = u"Tidewell — 还剩 25 分钟"_s;
+    SetTitleQuietly(&form, title);
+    QCOMPARE(form.windowTitle(), title);
+    QCOMPARE(textProperty(window, "_NET_WM_NAME"), title.toUtf8());
+    QVERIFY(!textProperty(window, "WM_NAME").isEmpty());
+    QCOMPARE(ownEventMask(window), mask);
+
+    // A change made after the title's comes back after any of the title's would.
+    const xcb_atom_t mark = atom("TIDEWELL_TEST_MARK");
+    const quint32 one = 1;
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, mark, XCB_ATOM_CARDINAL, 32, 1,
+                        &one);
+    xcb_flush(connection());
+    QTRY_VERIFY(changes.atoms.contains(mark));
+    QVERIFY2(!changes.atoms.contains(atom("_NET_WM_NAME")), "the title's change came back");
+    QVERIFY2(!changes.atoms.contains(XCB_ATOM_WM_NAME), "the title's change came back");
+
+    // The window manager still takes the new title.
+    if (m_windowManager)
+        QTRY_COMPARE(textProperty(window, "_NET_WM_VISIBLE_NAME"), title.toUtf8());
 }
 
 void TestWindowBehaviourX11::drag_data()
