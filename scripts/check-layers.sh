@@ -140,7 +140,13 @@ for room in "${rooms[@]}"; do
             include)
                 case $arg in
                 PUBLIC | PRIVATE | INTERFACE | SYSTEM | BEFORE | AFTER) ;;
-                "\${CMAKE_CURRENT_SOURCE_DIR}" | "\$<TARGET_PROPERTY:${library[$room]},INTERFACE_INCLUDE_DIRECTORIES>")
+                # Its own folder, or the headers one of its own libraries takes (for its module).
+                "\${CMAKE_CURRENT_SOURCE_DIR}" | "\$<TARGET_PROPERTY:"*",INTERFACE_INCLUDE_DIRECTORIES>")
+                    lib=${arg#\$<TARGET_PROPERTY:}
+                    lib=${lib%%,*}
+                    [[ $arg == "\${CMAKE_CURRENT_SOURCE_DIR}" || $lib == "${library[$room]}"
+                        || " ${also_built[$room]:-} " == *" $lib "* ]] \
+                        || fail "$cmakelists:$line" "exposes the headers of $lib, not a library of its room"
                     [[ $cmakelists == "$room/CMakeLists.txt" ]] \
                         || fail "$cmakelists:$line" "exposes a folder that is not its room's"
                     ;;
