@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "commandline.h"
-#include "controlcodewindow.h"
-#include "followstart.h"
 #include "form1.h"
 #include "form1layout.h"
 #include "instancemessage.h"
 #include "language.h"
-#include "remotelink.h"
+#include "remoteroom.h"
 #include "screenfollower.h"
 #include "settingsfile.h"
 #include "theme.h"
@@ -25,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -294,9 +293,13 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
                          form.bringToFront();
                      });
     // A controller: the command line's address, else the setting's; the menu switches it and
-    // writes the setting.
-    RemoteLink remote(form);
-    remote.setLanguage(language);
+    // writes the setting. The network's module is loaded by the first of them that needs it.
+    std::unique_ptr<RemoteRoom> remote;
+    const auto room = [&](const QString &neededFor) {
+        if (!remote)
+            remote = LoadRemoteRoom(form, language, neededFor);
+        return remote.get();
+    };
     const QString token = line.pin.isEmpty() ? RandomToken() : line.pin;
     const QString serveKey = QString::fromUtf16(ServeKey);
     const QString served
@@ -304,35 +307,51 @@ int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
     // A window that follows serves no count of its own.
     if (!line.follow && !served.isEmpty() && ReadSwitch(served) != false) {
         if (const std::optional<ListenAddress> address = ReadListenAddress(served)) {
-            form.setServing(remote.serve(*address, token));
-            PublishController(remote, address->host, remote.serving() ? address->port : 0);
+            if (RemoteRoom *server = room(u"serving"_s)) {
+                form.setServing(server->serve(*address, token));
+                server->publish(address->host, server->serving() ? address->port : 0);
+            } else if (!line.serve.isEmpty()) {
+                // Asked for on the command line: a window that cannot serve is not what was
+                // asked for.
+                return EXIT_FAILURE;
+            }
         } else
             say(u"cannot read "_s + serveKey + u" \""_s + served + u"\"; not serving"_s);
     }
     QObject::connect(&form, &Form1::serveChosen, &form, [&](bool on) {
         if (on) {
+            RemoteRoom *server = room(u"serving"_s);
+            if (!server) {
+                form.setServing(false);
+                return;
+            }
             const std::optional<ListenAddress> address = ReadListenAddress(served);
             const ListenAddress chosen
                     = address.value_or(ListenAddress{QString(), DefaultServePort});
-            form.setServing(remote.serve(chosen, token));
-            PublishController(remote, chosen.host, remote.serving() ? chosen.port : 0);
-            if (remote.serving())
+            form.setServing(server->serve(chosen, token));
+            server->publish(chosen.host, server->serving() ? chosen.port : 0);
+            if (server->serving())
                 SaveWindowSetting(settingsPath, serveKey,
                                   address ? served : QString::number(DefaultServePort));
         } else {
-            remote.stop();
-            PublishController(remote, QString(), 0);
+            if (remote) {
+                remote->stop();
+                remote->publish(QString(), 0);
+            }
             form.setServing(false);
             SaveWindowSetting(settingsPath, serveKey, u"off"_s);
         }
     });
     QObject::connect(&form, &Form1::controlCodeChosen, &form, [&] {
-        if (remote.serving())
-            ShowControlCode(&form, remote.controlUrl());
+        if (remote)
+            remote->showControlCode();
     });
     form.takeRequest(request);
-    if (line.follow && !StartFollowing(form, *line.follow))
-        return EXIT_FAILURE;
+    if (line.follow) {
+        RemoteRoom *follower = room(u"--follow"_s);
+        if (!follower || !follower->follow(*line.follow))
+            return EXIT_FAILURE;
+    }
     form.show();
     TraceStartStep("shown");
     TraceFirstExpose(form.windowHandle());

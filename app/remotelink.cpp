@@ -75,14 +75,20 @@ RemoteLink::RemoteLink(Form1 &form, QObject *parent)
     m_due.setTimerType(Qt::PreciseTimer);
     connect(&m_due, &QTimer::timeout, this, &RemoteLink::applyDue);
     // After the window's own slot: the count has taken the tick.
-    TickTimer *timer = m_form.Timer1();
-    connect(timer, &TickTimer::timeout, this, [this, timer] {
-        const qint64 start = timer->startTime();
-        const qint64 interval = qint64(timer->interval()) * NanosecondsPerMs;
-        m_tickStart = start;
-        m_lastTick = start + (TickTimer::bootTime() - start) / interval * interval;
-    });
+    connect(m_form.Timer1(), &TickTimer::timeout, this, &RemoteLink::noteTick);
+    // Made while the count runs (the menu's serve, loaded then): the ticks so far count too.
+    if (m_form.Timer1()->isEnabled())
+        noteTick();
     connect(&m_form, &Form1::shownChanged, this, &RemoteLink::changed);
+}
+
+void RemoteLink::noteTick()
+{
+    const TickTimer *timer = m_form.Timer1();
+    const qint64 start = timer->startTime();
+    const qint64 interval = qint64(timer->interval()) * NanosecondsPerMs;
+    m_tickStart = start;
+    m_lastTick = start + (TickTimer::bootTime() - start) / interval * interval;
 }
 
 bool RemoteLink::serve(const ListenAddress &address, const QString &token)

@@ -43,6 +43,8 @@ private:
         qint64 due = 0;
         RemoteCommand::Kind kind = RemoteCommand::Kind::Toggle;
     };
+    // The tick timer's start and its last tick, from the timer.
+    void noteTick();
     // The anchor the window's count gives now.
     Anchor currentAnchor();
     void applyDue();

@@ -3,10 +3,11 @@
 
 #include "instancechannel.h"
 
+#include "instanceconnection.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -415,59 +416,40 @@ void InstanceChannel::takeConnections()
             }
             return;
         }
-        auto *socket = new QLocalSocket(this);
-        if (!socket->setSocketDescriptor(fd)) {
-            ::close(fd);
-            delete socket;
-            continue;
-        }
+        auto *connection = new InstanceConnection(fd, MaxMessageBytes, this);
         // A silent client makes way for the next start: the oldest waiting one goes.
         if (m_waiting.size() >= MaxConnections)
             drop(m_waiting.first());
-        m_waiting.append(socket);
-        // A client that floods is not buffered beyond one message.
-        socket->setReadBufferSize(HeaderBytes + MaxMessageBytes);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_waiting.removeOne(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        // The socket is the timer's context: a socket that went first takes the timer along.
-        QTimer::singleShot(ReceiveTimeoutMs, socket, [this, socket] {
-            if (m_waiting.contains(socket))
-                drop(socket);
+        m_waiting.append(connection);
+        connect(connection, &InstanceConnection::framed, this,
+                [this, connection](const QByteArray &message) { take(connection, message); });
+        connect(connection, &InstanceConnection::ended, this,
+                [this, connection] { drop(connection); });
+        // The connection is the timer's context: one that went first takes the timer along.
+        QTimer::singleShot(ReceiveTimeoutMs, connection, [this, connection] {
+            if (m_waiting.contains(connection))
+                drop(connection);
         });
         // Bytes may have come with the connection.
-        readFrom(socket);
+        connection->readAvailable();
     }
 }
 
-void InstanceChannel::drop(QLocalSocket *socket)
+void InstanceChannel::drop(InstanceConnection *connection)
 {
-    m_waiting.removeOne(socket);
-    socket->abort();
-    socket->deleteLater();
+    if (!m_waiting.removeOne(connection))
+        return;
+    connection->close();
+    connection->deleteLater();
 }
 
-void InstanceChannel::readFrom(QLocalSocket *socket)
+void InstanceChannel::take(InstanceConnection *connection, const QByteArray &message)
 {
-    if (!m_waiting.contains(socket) || socket->bytesAvailable() < HeaderBytes)
+    if (!m_waiting.removeOne(connection))
         return;
-    char header[HeaderBytes];
-    socket->peek(header, HeaderBytes);
-    const quint32 size = qFromBigEndian<quint32>(header);
-    if (size > MaxMessageBytes) {
-        drop(socket);
-        return;
-    }
-    if (socket->bytesAvailable() < HeaderBytes + static_cast<qint64>(size))
-        return;
-    socket->skip(HeaderBytes);
-    const QByteArray message = socket->read(size);
-    // One message a connection: whatever follows is not read.
-    m_waiting.removeOne(socket);
-    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     Q_EMIT received(message);
-    socket->putChar(AnswerByte);
-    socket->disconnectFromServer();
+    connection->answer(AnswerByte);
+    connection->deleteLater();
 }
 
 QString InstanceChannelName(QByteArrayView display, QByteArrayView waylandDisplay)

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalSocket;
+class InstanceConnection;
 class QSocketNotifier;
 
 // One running program per user and display: it listens on a local socket, and a later start
@@ -77,8 +77,8 @@ Q_SIGNALS:
 
 private:
     void takeConnections();
-    void readFrom(QLocalSocket *socket);
-    void drop(QLocalSocket *socket);
+    void take(InstanceConnection *connection, const QByteArray &message);
+    void drop(InstanceConnection *connection);
 
     int m_listener = -1;
     QSocketNotifier *m_notifier = nullptr;
@@ -87,7 +87,7 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     // Connections that have not delivered their message, oldest first.
-    QList<QLocalSocket *> m_waiting;
+    QList<InstanceConnection *> m_waiting;
     QString m_error;
 };
 

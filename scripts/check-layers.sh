@@ -36,6 +36,9 @@ declare -A library=(
     [platform]=platform [clock]=clock [graphics]=graphics
     [remote]=remote [controls]=controls [dialog]=dialog [app]=tidewell_app
 )
+# What a room builds besides: app's network parts, as a library for its tests and as the
+# module the program loads at run time, which takes the room's headers without its library.
+declare -A also_built=([app]="tidewell_network tidewell_network_module")
 
 declare -A rank room_of_library room_of_header
 rooms=()
@@ -45,6 +48,9 @@ for i in "${!layers[@]}"; do
         rank[$room]=$i
         rooms+=("$room")
         room_of_library[${library[$room]}]=$room
+        for lib in ${also_built[$room]:-}; do
+            room_of_library[$lib]=$room
+        done
     done
 done
 
@@ -126,14 +132,21 @@ for room in "${rooms[@]}"; do
             case $kind in
             library)
                 built+=("$arg")
-                if [[ $cmakelists == tests/* || $arg != "${library[$room]}" ]]; then
+                if [[ $cmakelists == tests/* || ( $arg != "${library[$room]}"
+                    && " ${also_built[$room]:-} " != *" $arg "* ) ]]; then
                     fail "$cmakelists:$line" "builds library $arg; a folder is one library"
                 fi
                 ;;
             include)
                 case $arg in
                 PUBLIC | PRIVATE | INTERFACE | SYSTEM | BEFORE | AFTER) ;;
-                "\${CMAKE_CURRENT_SOURCE_DIR}")
+                # Its own folder, or the headers one of its own libraries takes (for its module).
+                "\${CMAKE_CURRENT_SOURCE_DIR}" | "\$<TARGET_PROPERTY:"*",INTERFACE_INCLUDE_DIRECTORIES>")
+                    lib=${arg#\$<TARGET_PROPERTY:}
+                    lib=${lib%%,*}
+                    [[ $arg == "\${CMAKE_CURRENT_SOURCE_DIR}" || $lib == "${library[$room]}"
+                        || " ${also_built[$room]:-} " == *" $lib "* ]] \
+                        || fail "$cmakelists:$line" "exposes the headers of $lib, not a library of its room"
                     [[ $cmakelists == "$room/CMakeLists.txt" ]] \
                         || fail "$cmakelists:$line" "exposes a folder that is not its room's"
                     ;;

@@ -57,6 +57,7 @@ class TestRemoteLink : public QObject
 private Q_SLOTS:
     void startIsSaidAheadAndTakesTheTickPhase();
     void pauseIsSaidAhead();
+    void madeWhileCountingTakesTheLastTick();
     void untimedCommands_data();
     void untimedCommands();
     void stateOfTheWindow();
@@ -106,6 +107,22 @@ void TestRemoteLink::pauseIsSaidAhead()
     QTRY_VERIFY_WITH_TIMEOUT(!form.clock().TimerEnabled(), WaitMs);
     QCOMPARE(link.state().anchor.running, false);
     QCOMPARE(link.state().anchor.remaining, form.clock().RemainingSeconds());
+}
+
+// A link made while the count runs (the menu's serve loads it only then) anchors at the last
+// tick, not at the timer's start.
+void TestRemoteLink::madeWhileCountingTakesTheLastTick()
+{
+    Form1 form;
+    form.clock().TakeDuration(10);
+    form.clock().Start();
+    QTRY_COMPARE_WITH_TIMEOUT(form.clock().RemainingSeconds(), 9, WaitMs);
+    RemoteLink link(form);
+    const qint64 phase = form.Timer1()->startTime() / NanosecondsPerMs;
+    const Anchor anchor = link.state().anchor;
+    QVERIFY(anchor.running);
+    QCOMPARE(anchor.remaining, form.clock().RemainingSeconds());
+    QCOMPARE(anchor.at, phase + qint64(10 - anchor.remaining) * TickPeriodMs);
 }
 
 void TestRemoteLink::untimedCommands_data()

@@ -72,6 +72,7 @@ while read -r mode path target; do
 done <<'EOT'
 lrwxrwxrwx usr/bin/tidewell ../libexec/tidewell/tidewell
 -rwxr-xr-x usr/libexec/tidewell/tidewell
+-rw-r--r-- usr/libexec/tidewell/tidewell-network.so
 -rw-r--r-- usr/libexec/tidewell/Sound.wav
 -rw-r--r-- usr/libexec/tidewell/Warn.wav
 -rw-r--r-- usr/share/applications/tidewell.desktop

@@ -13,15 +13,19 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -104,6 +108,27 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A raw client of ours, connected; -1 where it cannot connect.
+int connectedClient(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = addressOf(path);
+    if (fd >= 0
+        && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The descriptors this process holds open.
+qsizetype openDescriptors()
+{
+    return QDir(u"/proc/self/fd"_s)
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+            .size();
+}
+
 bool isSocket(const QString &path)
 {
     struct stat status = {};
@@ -131,6 +156,11 @@ private Q_SLOTS:
     void noListener();
     void takesOverStaleSocket();
     void secondListenerDefers();
+    void piecesMakeOneMessage_data();
+    void piecesMakeOneMessage();
+    void peerGoneMidFrame();
+    void peerGoneBeforeAnswer();
+    void racingStartsListenOnce();
     void foreignClientsIgnored_data();
     void foreignClientsIgnored();
     void silentClientsDoNotDelay();
@@ -210,6 +240,139 @@ void TestInstanceChannel::secondListenerDefers()
     QSignalSpy received(&first, &InstanceChannel::received);
     QCOMPARE(sendFromThread(path("s"), "still here"), SendResult::Delivered);
     QCOMPARE(received.size(), 1);
+}
+
+void TestInstanceChannel::piecesMakeOneMessage_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+
+    QTest::newRow("byte by byte") << QList<int>(4 + 11, 1);
+    QTest::newRow("the header cut in two") << QList<int>{3, 1, 11};
+    QTest::newRow("the header and part of the message") << QList<int>{6, 9};
+    QTest::newRow("the header alone, then the message") << QList<int>{4, 11};
+}
+
+// A frame that comes in pieces, each read before the next is written, is one message.
+void TestInstanceChannel::piecesMakeOneMessage()
+{
+    QFETCH(QList<int>, pieces);
+
+    InstanceChannel channel;
+    QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
+    QSignalSpy received(&channel, &InstanceChannel::received);
+    const int client = connectedClient(path("s"));
+    QVERIFY(client >= 0);
+    const auto closeClient = qScopeGuard([client] { ::close(client); });
+    const QByteArray message("hello there");
+    const QByteArray bytes = frame(static_cast<quint32>(message.size()), message);
+    qsizetype sent = 0;
+    for (const int piece : pieces) {
+        QCOMPARE(::send(client, bytes.constData() + sent, static_cast<std::size_t>(piece),
+                        MSG_NOSIGNAL),
+                 ssize_t(piece));
+        sent += piece;
+        QCoreApplication::processEvents();
+        if (sent < bytes.size())
+            QCOMPARE(received.size(), 0);
+    }
+    QCOMPARE(sent, bytes.size());
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, WaitMs);
+    QCOMPARE(received.at(0).at(0).toByteArray(), message);
+    pollfd ready{client, POLLIN, 0};
+    QCOMPARE(::poll(&ready, 1, WaitMs), 1);
+    char answer = 0;
+    QCOMPARE(::recv(client, &answer, 1, 0), ssize_t(1));
+    QCOMPARE(answer, '\x06');
+}
+
+// A client that goes away with half a frame sent is closed at once, not at its time limit, and
+// leaves no descriptor behind.
+void TestInstanceChannel::peerGoneMidFrame()
+{
+    InstanceChannel channel;
+    QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
+    QSignalSpy received(&channel, &InstanceChannel::received);
+    const qsizetype before = openDescriptors();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < InstanceChannel::MaxConnections; ++i) {
+        const int client = connectedClient(path("s"));
+        QVERIFY(client >= 0);
+        const QByteArray half = frame(100, "half");
+        QCOMPARE(::send(client, half.constData(), static_cast<std::size_t>(half.size()),
+                        MSG_NOSIGNAL),
+                 ssize_t(half.size()));
+        QCoreApplication::processEvents();
+        ::close(client);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), before, WaitMs);
+    QVERIFY2(clock.elapsed() < InstanceChannel::ReceiveTimeoutMs,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(received.size(), 0);
+    QCOMPARE(sendFromThread(path("s"), "ours"), SendResult::Delivered);
+    QCOMPARE(received.size(), 1);
+}
+
+// A client that sends its whole frame and goes before the answer: the message counts, and the
+// answer to no one ends neither the listener nor the process (no SIGPIPE).
+void TestInstanceChannel::peerGoneBeforeAnswer()
+{
+    InstanceChannel channel;
+    QCOMPARE(channel.listen(path("s")), ListenResult::Listening);
+    QSignalSpy received(&channel, &InstanceChannel::received);
+    const int client = connectedClient(path("s"));
+    QVERIFY(client >= 0);
+    const QByteArray whole = frame(4, "gone");
+    QCOMPARE(
+            ::send(client, whole.constData(), static_cast<std::size_t>(whole.size()), MSG_NOSIGNAL),
+            ssize_t(whole.size()));
+    ::close(client);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, WaitMs);
+    QCOMPARE(received.at(0).at(0).toByteArray(), QByteArray("gone"));
+    QCOMPARE(sendFromThread(path("s"), "next"), SendResult::Delivered);
+    QCOMPARE(received.size(), 2);
+}
+
+// Two starts that listen at the same moment: one listens, the other finds it there, round
+// after round.
+void TestInstanceChannel::racingStartsListenOnce()
+{
+    constexpr int Rounds = 20;
+    for (int round = 0; round < Rounds; ++round) {
+        std::atomic<int> ready{0};
+        std::atomic<bool> release{false};
+        std::array<std::atomic<int>, 2> results{-1, -1};
+        std::array<std::unique_ptr<QThread>, 2> starts;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            starts[i].reset(QThread::create([&, i, where = path("s")] {
+                InstanceChannel channel;
+                ready.fetch_add(1);
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                results[i] = static_cast<int>(channel.listen(where));
+                while (!release.load())
+                    std::this_thread::yield();
+            }));
+            starts[i]->start();
+        }
+        const bool listened = QTest::qWaitFor(
+                [&] { return results[0].load() >= 0 && results[1].load() >= 0; }, WaitMs);
+        const bool oneOfEach = listened && results[0] != results[1]
+                               && (results[0] == int(ListenResult::Listening)
+                                   || results[1] == int(ListenResult::Listening))
+                               && (results[0] == int(ListenResult::Taken)
+                                   || results[1] == int(ListenResult::Taken));
+        const bool socketThere = isSocket(path("s"));
+        release = true;
+        for (const auto &start : starts)
+            QVERIFY(start->wait(WaitMs));
+        QVERIFY2(oneOfEach, qPrintable(u"round %1: %2 and %3"_s.arg(round)
+                                               .arg(results[0].load())
+                                               .arg(results[1].load())));
+        QVERIFY(socketThere);
+        // The listener's end removed its socket: the next round starts from nothing.
+        QVERIFY(!QFileInfo::exists(path("s")));
+    }
 }
 
 void TestInstanceChannel::foreignClientsIgnored_data()
