@@ -7,13 +7,10 @@
 #include "textoutlines.h"
 #include "textpath.h"
 
-#include <mappedmemory.h>
-
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -54,35 +51,21 @@ QRgb blended(QRgb fill, QRgb ground, uint coverage)
     return pixel;
 }
 
-// The glyph filled as the drawing layer fills a text, at its very place in an image of the
-// picture's size, of which only the glyph's pixels are touched. Moved by whole pixels, the
-// outline's curves would round otherwise in places where its coordinates are not fractions of
-// a power of two.
+// The glyph filled as the drawing layer fills a text, into an image of its pixels alone. The
+// outline keeps its coordinates in the picture: the raster engine flattens its curves there and
+// only then moves the points by the painter's whole-pixel offset, an exact subtraction, so the
+// pixels are those of the whole picture's fill. Moving the outline itself by whole pixels would
+// round its curves otherwise where its coordinates are not fractions of a power of two.
 QImage filled(const QPainterPath &path, const QRect &pixels, QRgb ground, QRgb fill)
 {
-    const auto bytesPerLine = static_cast<std::size_t>(pixels.right() + 1) * sizeof(QRgb);
-    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(pixels.bottom() + 1);
-    void *memory = MappedMemory::allocate(bytes);
-    if (memory == nullptr)
-        return {};
     QImage cell(pixels.size(), cellFormat);
-    {
-        QImage picture(static_cast<uchar *>(memory), pixels.right() + 1, pixels.bottom() + 1,
-                       static_cast<qsizetype>(bytesPerLine), cellFormat);
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            std::fill(row + pixels.left(), row + pixels.right() + 1, ground);
-        }
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        FillPathInParts(painter, path, QBrush(QColor::fromRgba(fill)));
-        painter.end();
-        for (int y = 0; y < pixels.height(); ++y)
-            std::memcpy(cell.scanLine(y),
-                        picture.constScanLine(pixels.top() + y) + pixels.left() * sizeof(QRgb),
-                        static_cast<std::size_t>(pixels.width()) * sizeof(QRgb));
-    }
-    MappedMemory::release(memory, bytes);
+    if (cell.isNull())
+        return {};
+    cell.fill(ground);
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-pixels.left(), -pixels.top());
+    FillPathInParts(painter, path, QBrush(QColor::fromRgba(fill)));
     return cell;
 }
 
@@ -344,10 +327,12 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         return none;
     }
     QImage coverage(white.size(), QImage::Format_Alpha8);
-    for (int y = 0; y < white.height(); ++y) {
+    const int width = white.width();
+    const int height = white.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *from = reinterpret_cast<const QRgb *>(white.constScanLine(y));
         uchar *to = coverage.scanLine(y);
-        for (int x = 0; x < white.width(); ++x)
+        for (int x = 0; x < width; ++x)
             to[x] = static_cast<uchar>(qBlue(from[x]));
     }
     // Cells of layouts gone by are dropped together once they would hold too much; a cell
@@ -365,17 +350,16 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         m_coverageBytes = coverage.sizeInBytes();
     }
     glyph.runs.clear();
-    for (int y = 0; y < coverage.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar *levels = coverage.constScanLine(y);
-        for (int x = 0; x < coverage.width();) {
+        for (int x = 0; x < width;) {
             const bool whole = levels[x] == FullCoverage;
             int end = x + 1;
             if (levels[x] == 0) {
-                while (end < coverage.width() && levels[end] == 0)
+                while (end < width && levels[end] == 0)
                     ++end;
             } else {
-                while (end < coverage.width() && levels[end] != 0
-                       && (levels[end] == FullCoverage) == whole)
+                while (end < width && levels[end] != 0 && (levels[end] == FullCoverage) == whole)
                     ++end;
                 glyph.runs.push_back({y, x, end - x, whole});
             }
