@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -186,6 +187,7 @@ void DigitCells::setColours(QRgb ground, QRgb fill)
     colours.ground = ground;
     colours.fill = fill;
     colours.shown.reset();
+    colours.wholeRow.clear();
     for (int coverage = 0; coverage < CoverageLevels; ++coverage)
         colours.pixels[static_cast<std::size_t>(coverage)]
                 = blended(fill, ground, static_cast<uint>(coverage));
@@ -400,7 +402,7 @@ bool DigitCells::coloursHold(const Glyph &glyph)
             return false;
         QImage made(glyph.pixels.size(), cellFormat);
         made.fill(colours.ground);
-        putGlyph(made, glyph.pixels.topLeft(), glyph, colours.pixels);
+        putGlyph(made, glyph.pixels.topLeft(), glyph, colours);
         colours.shown = made == expected;
     }
     return *colours.shown;
@@ -468,7 +470,7 @@ void DigitCells::put(QImage &image, const Composition &composition, std::size_t 
     }
     if (coverageOf(*glyph).isNull())
         return;
-    putGlyph(image, QPoint(0, 0), *glyph, m_colours.front().pixels);
+    putGlyph(image, QPoint(0, 0), *glyph, m_colours.front());
 }
 
 QString DigitCells::cellName(const Composition &composition, std::size_t slot) const
@@ -492,15 +494,18 @@ QImage DigitCells::cellPicture(const Composition &composition, std::size_t slot,
         return {};
     QImage picture(glyph->pixels.size(), cellFormat);
     picture.fill(m_colours.front().ground);
-    putGlyph(picture, glyph->pixels.topLeft(), *glyph, m_colours.front().pixels);
+    putGlyph(picture, glyph->pixels.topLeft(), *glyph, m_colours.front());
     return picture;
 }
 
-void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
-                          const std::array<QRgb, 256> &pixels)
+void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph, Colours &colours)
 {
     const QPoint at = glyph.pixels.topLeft() - origin;
-    const QRgb whole = pixels[FullCoverage];
+    const std::array<QRgb, 256> &pixels = colours.pixels;
+    if (colours.wholeRow.size() < static_cast<std::size_t>(glyph.pixels.width()))
+        colours.wholeRow.resize(static_cast<std::size_t>(glyph.pixels.width()),
+                                pixels[FullCoverage]);
+    const QRgb *whole = colours.wholeRow.data();
     const uchar *levels = glyph.coverage.constBits();
     const qsizetype coverageLine = glyph.coverage.bytesPerLine();
     // One bits() for all runs: scanLine() checks for a detach at every call.
@@ -509,7 +514,7 @@ void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
     for (const Glyph::Run &run : glyph.runs) {
         QRgb *to = reinterpret_cast<QRgb *>(bits + (at.y() + run.y) * line) + at.x() + run.x;
         if (run.whole) {
-            std::fill_n(to, run.length, whole);
+            std::memcpy(to, whole, static_cast<std::size_t>(run.length) * sizeof(QRgb));
             continue;
         }
         const uchar *from = levels + run.y * coverageLine + run.x;
