@@ -5,13 +5,17 @@
 # of the size given, openbox and sound server): each build in turn, ROUNDS rounds interleaved,
 # "tidewell --new-window 1h --start" and SECONDS of counting after a settling spell:
 #   - CPU s/min of the program and of the X server, wake-ups/s (voluntary context switches
-#     of all the program's threads), peak RSS (VmHWM) in MiB at the end;
+#     of all the program's threads), minor page faults of the program in the window, peak RSS
+#     (VmHWM) in MiB at the end;
 #   - writev calls and KiB written to the X server per tick, from strace -f over another
 #     SECONDS (30 at most);
 #   - with --callgrind, instructions per tick: the program under callgrind for SECONDS after
 #     a minute of counting, counting only inside the tick and the present that shows it.
 #
-#   bench/counting.sh [--screen WxH] [--callgrind] [ROUNDS [SECONDS]] BUILD_DIR...
+#   bench/counting.sh [--screen WxH] [--from S] [--callgrind] [ROUNDS [SECONDS]] BUILD_DIR...
+#
+# --from S starts the window S seconds after the window shows (3 without it): 5 for the first
+# minute, while the digits' cells are made, 70 for the minute after.
 #
 # Prints one table row a build and round; nothing is checked.
 set -u
@@ -28,7 +32,11 @@ if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
     exec "$here/../tests/e2e/session.sh" --screen "${screen}x24" -- \
         bash "${BASH_SOURCE[0]}" "${args[@]}"
 fi
-callgrind=0
+callgrind=0 from=3
+if [ "${1:-}" = --from ]; then
+    from=$2
+    shift 2
+fi
 if [ "${1:-}" = --callgrind ]; then
     callgrind=1
     shift
@@ -82,8 +90,9 @@ if [ "$callgrind" = 1 ]; then
     done
     e2e_finish
 fi
-echo "| build | round | CPU s/min | X server s/min | wake-ups/s | peak RSS MiB | writev/tick | KiB written/tick |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "from $from s after the window shows, for $seconds s"
+echo "| build | round | CPU s/min | X server s/min | wake-ups/s | page faults | peak RSS MiB | writev/tick | KiB written/tick |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for ((round = 1; round <= rounds; round++)); do
     for build in "${builds[@]}"; do
         XDG_CONFIG_HOME=$(mktemp -d "$E2E_SCRATCH/config.XXXXXX")
@@ -92,18 +101,20 @@ for ((round = 1; round <= rounds; round++)); do
         pid=$E2E_PROGRAM_PID
         e2e_pointer_away
         # The start's own work done.
-        sleep 3
+        sleep "$from"
         w0=$(switches "$pid") t0=$(e2e_now) c0=$(cpu_seconds "$pid") x0=$(cpu_seconds "$xserver")
+        f0=$(minor_faults "$pid")
         sleep "$seconds"
         w1=$(switches "$pid") t1=$(e2e_now) c1=$(cpu_seconds "$pid") x1=$(cpu_seconds "$xserver")
+        f1=$(minor_faults "$pid")
         elapsed=$(e2e_calc "$t1 - $t0")
         peak=$(peak_mib "$pid")
         timeout -s INT "$traced" strace -f -e trace=writev -e abbrev=all -o "$E2E_SCRATCH/trace" -p "$pid" 2>/dev/null
         calls=$(grep -c 'writev(' "$E2E_SCRATCH/trace")
         bytes=$(awk -F'= ' '/writev/ && $NF ~ /^[0-9]+$/ { s += $NF } END { print s + 0 }' "$E2E_SCRATCH/trace")
-        printf '| %s | %s | %.3f | %.3f | %.2f | %s | %.1f | %.1f |\n' "$(basename "$build")" "$round" \
+        printf '| %s | %s | %.3f | %.3f | %.2f | %s | %s | %.1f | %.1f |\n' "$(basename "$build")" "$round" \
             "$(e2e_calc "60 * ($c1 - $c0) / $elapsed")" "$(e2e_calc "60 * ($x1 - $x0) / $elapsed")" \
-            "$(e2e_calc "($w1 - $w0) / $elapsed")" "$peak" "$(e2e_calc "$calls / $traced")" \
+            "$(e2e_calc "($w1 - $w0) / $elapsed")" "$((f1 - f0))" "$peak" "$(e2e_calc "$calls / $traced")" \
             "$(e2e_calc "$bytes / 1024 / $traced")"
         e2e_stop_program
     done

@@ -8,6 +8,7 @@
 #                      a minute's count); a thread that ends takes its time with it
 #   switches PID       voluntary context switches of all its threads
 #   peak_mib PID       its peak resident memory, in MiB
+#   minor_faults PID   its minor page faults so far
 # shellcheck shell=bash
 
 xserver=$(ps -o pid=,comm= --ppid "$PPID" | awk '$2 == "Xvfb" { print $1; exit }')
@@ -19,6 +20,7 @@ switches() {
         awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null
     done | awk '{ s += $1 } END { print s + 0 }'
 }
+minor_faults() { awk '{ print $10 }' "/proc/$1/stat"; }
 peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 # callgrind_calls FILE FUNCTION: the instructions callgrind counted in FILE (written with
 # --compress-strings=no) and the calls made to FUNCTION, named as callgrind names it up to its

@@ -7,8 +7,6 @@
 #include "textoutlines.h"
 #include "textpath.h"
 
-#include <mappedmemory.h>
-
 #include <QPainter>
 
 #include <algorithm>
@@ -54,35 +52,21 @@ QRgb blended(QRgb fill, QRgb ground, uint coverage)
     return pixel;
 }
 
-// The glyph filled as the drawing layer fills a text, at its very place in an image of the
-// picture's size, of which only the glyph's pixels are touched. Moved by whole pixels, the
-// outline's curves would round otherwise in places where its coordinates are not fractions of
-// a power of two.
+// The glyph filled as the drawing layer fills a text, into an image of its pixels alone. The
+// outline keeps its coordinates in the picture: the raster engine flattens its curves there and
+// only then moves the points by the painter's whole-pixel offset, an exact subtraction, so the
+// pixels are those of the whole picture's fill. Moving the outline itself by whole pixels would
+// round its curves otherwise where its coordinates are not fractions of a power of two.
 QImage filled(const QPainterPath &path, const QRect &pixels, QRgb ground, QRgb fill)
 {
-    const auto bytesPerLine = static_cast<std::size_t>(pixels.right() + 1) * sizeof(QRgb);
-    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(pixels.bottom() + 1);
-    void *memory = MappedMemory::allocate(bytes);
-    if (memory == nullptr)
-        return {};
     QImage cell(pixels.size(), cellFormat);
-    {
-        QImage picture(static_cast<uchar *>(memory), pixels.right() + 1, pixels.bottom() + 1,
-                       static_cast<qsizetype>(bytesPerLine), cellFormat);
-        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            std::fill(row + pixels.left(), row + pixels.right() + 1, ground);
-        }
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        FillPathInParts(painter, path, QBrush(QColor::fromRgba(fill)));
-        painter.end();
-        for (int y = 0; y < pixels.height(); ++y)
-            std::memcpy(cell.scanLine(y),
-                        picture.constScanLine(pixels.top() + y) + pixels.left() * sizeof(QRgb),
-                        static_cast<std::size_t>(pixels.width()) * sizeof(QRgb));
-    }
-    MappedMemory::release(memory, bytes);
+    if (cell.isNull())
+        return {};
+    cell.fill(ground);
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-pixels.left(), -pixels.top());
+    FillPathInParts(painter, path, QBrush(QColor::fromRgba(fill)));
     return cell;
 }
 
@@ -203,6 +187,7 @@ void DigitCells::setColours(QRgb ground, QRgb fill)
     colours.ground = ground;
     colours.fill = fill;
     colours.shown.reset();
+    colours.wholeRow.clear();
     for (int coverage = 0; coverage < CoverageLevels; ++coverage)
         colours.pixels[static_cast<std::size_t>(coverage)]
                 = blended(fill, ground, static_cast<uint>(coverage));
@@ -344,10 +329,12 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         return none;
     }
     QImage coverage(white.size(), QImage::Format_Alpha8);
-    for (int y = 0; y < white.height(); ++y) {
+    const int width = white.width();
+    const int height = white.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *from = reinterpret_cast<const QRgb *>(white.constScanLine(y));
         uchar *to = coverage.scanLine(y);
-        for (int x = 0; x < white.width(); ++x)
+        for (int x = 0; x < width; ++x)
             to[x] = static_cast<uchar>(qBlue(from[x]));
     }
     // Cells of layouts gone by are dropped together once they would hold too much; a cell
@@ -365,17 +352,16 @@ const QImage &DigitCells::coverageOf(const Glyph &glyph)
         m_coverageBytes = coverage.sizeInBytes();
     }
     glyph.runs.clear();
-    for (int y = 0; y < coverage.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar *levels = coverage.constScanLine(y);
-        for (int x = 0; x < coverage.width();) {
+        for (int x = 0; x < width;) {
             const bool whole = levels[x] == FullCoverage;
             int end = x + 1;
             if (levels[x] == 0) {
-                while (end < coverage.width() && levels[end] == 0)
+                while (end < width && levels[end] == 0)
                     ++end;
             } else {
-                while (end < coverage.width() && levels[end] != 0
-                       && (levels[end] == FullCoverage) == whole)
+                while (end < width && levels[end] != 0 && (levels[end] == FullCoverage) == whole)
                     ++end;
                 glyph.runs.push_back({y, x, end - x, whole});
             }
@@ -416,7 +402,7 @@ bool DigitCells::coloursHold(const Glyph &glyph)
             return false;
         QImage made(glyph.pixels.size(), cellFormat);
         made.fill(colours.ground);
-        putGlyph(made, glyph.pixels.topLeft(), glyph, colours.pixels);
+        putGlyph(made, glyph.pixels.topLeft(), glyph, colours);
         colours.shown = made == expected;
     }
     return *colours.shown;
@@ -484,7 +470,7 @@ void DigitCells::put(QImage &image, const Composition &composition, std::size_t 
     }
     if (coverageOf(*glyph).isNull())
         return;
-    putGlyph(image, QPoint(0, 0), *glyph, m_colours.front().pixels);
+    putGlyph(image, QPoint(0, 0), *glyph, m_colours.front());
 }
 
 QString DigitCells::cellName(const Composition &composition, std::size_t slot) const
@@ -508,15 +494,18 @@ QImage DigitCells::cellPicture(const Composition &composition, std::size_t slot,
         return {};
     QImage picture(glyph->pixels.size(), cellFormat);
     picture.fill(m_colours.front().ground);
-    putGlyph(picture, glyph->pixels.topLeft(), *glyph, m_colours.front().pixels);
+    putGlyph(picture, glyph->pixels.topLeft(), *glyph, m_colours.front());
     return picture;
 }
 
-void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
-                          const std::array<QRgb, 256> &pixels)
+void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph, Colours &colours)
 {
     const QPoint at = glyph.pixels.topLeft() - origin;
-    const QRgb whole = pixels[FullCoverage];
+    const std::array<QRgb, 256> &pixels = colours.pixels;
+    if (colours.wholeRow.size() < static_cast<std::size_t>(glyph.pixels.width()))
+        colours.wholeRow.resize(static_cast<std::size_t>(glyph.pixels.width()),
+                                pixels[FullCoverage]);
+    const QRgb *whole = colours.wholeRow.data();
     const uchar *levels = glyph.coverage.constBits();
     const qsizetype coverageLine = glyph.coverage.bytesPerLine();
     // One bits() for all runs: scanLine() checks for a detach at every call.
@@ -525,7 +514,7 @@ void DigitCells::putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
     for (const Glyph::Run &run : glyph.runs) {
         QRgb *to = reinterpret_cast<QRgb *>(bits + (at.y() + run.y) * line) + at.x() + run.x;
         if (run.whole) {
-            std::fill_n(to, run.length, whole);
+            std::memcpy(to, whole, static_cast<std::size_t>(run.length) * sizeof(QRgb));
             continue;
         }
         const uchar *from = levels + run.y * coverageLine + run.x;

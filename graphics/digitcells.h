@@ -104,6 +104,9 @@ private:
         QRgb ground = 0;
         QRgb fill = 0;
         std::array<QRgb, 256> pixels{};
+        // A row of the whole coverage's pixel, as long as the longest run put: whole runs are
+        // copied from it, many pixels a step, instead of stored one by one.
+        std::vector<QRgb> wholeRow;
         // Whether a glyph filled on it gave the pixels the table gives; unknown until tried.
         std::optional<bool> shown;
     };
@@ -113,8 +116,7 @@ private:
     const QImage &coverageOf(const Glyph &glyph);
     bool coloursHold(const Glyph &glyph);
     // Puts glyph's cell into image, whose top left is at origin of the picture.
-    static void putGlyph(QImage &image, QPoint origin, const Glyph &glyph,
-                         const std::array<QRgb, 256> &pixels);
+    static void putGlyph(QImage &image, QPoint origin, const Glyph &glyph, Colours &colours);
 
     InstalledFamily m_family;
     qint32 m_style = 0;

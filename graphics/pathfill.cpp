@@ -112,8 +112,14 @@ bool fitsInt(const QRectF &box)
 
 void FillPathInParts(QPainter &painter, const QPainterPath &path, const QBrush &brush)
 {
-    // Only device coordinates tell which pixels a figure reaches.
-    if (!painter.transform().isIdentity() || !fitsInt(path.controlPointRect())) {
+    // Only device coordinates tell which pixels a figure reaches; a move by whole pixels moves
+    // every figure's pixels alike, so the groups stay apart.
+    const QTransform &transform = painter.transform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate
+                             && transform.dx() == std::round(transform.dx())
+                             && transform.dy() == std::round(transform.dy());
+    if (!wholePixels || !fitsInt(path.controlPointRect())
+        || !fitsInt(transform.mapRect(path.controlPointRect()))) {
         painter.fillPath(path, brush);
         return;
     }

@@ -34,13 +34,14 @@ QRectF labelFor(const TimePainter &painter, const QString &text, QSize screen = 
 
 // What a whole drawing gives: the ground, the time drawn in full, the caption where shown.
 QImage wholeDrawing(const TimePainter &painter, QRgb ground, const QRectF &label,
-                    const QString &text, bool caption, QSize screen = Screen, double scale = 1.0)
+                    const QString &text, bool caption, QSize screen = Screen, double scale = 1.0,
+                    QRgb timeColour = 0xFFFFFFFF)
 {
     QImage image(screen, QImage::Format_RGB32);
     image.fill(ground);
     if (const std::optional<QRect> box = DrawTimeBox(label, scale)) {
         DrawOutlinedString(&image, text, painter.familyOf(text), 218.0f * static_cast<float>(scale),
-                           1, box->x(), box->y(), box->width(), box->height(), 0xFFFFFFFF,
+                           1, box->x(), box->y(), box->width(), box->height(), timeColour,
                            0xFF000000, 2, false);
     }
     if (caption)
@@ -137,22 +138,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QList<QRgb>>("grounds");
+        // The time's colour on each ground; white where none is given.
+        QTest::addColumn<QList<QRgb>>("timeColours");
         const QList<QRgb> sky{0xFF33CCFF};
         const QList<QRgb> amber{0xFFCC7000};
         const QList<QRgb> red{0xFFCC2020};
         const QList<QRgb> flash{0xFFCC2020, 0xFF33CCFF, 0xFFCC2020};
         for (const QSize screen : {QSize(1920, 1080), QSize(1280, 720), QSize(3840, 2160)}) {
             const QByteArray size = QByteArray::number(screen.width());
-            QTest::newRow(size + " sky") << screen << sky;
-            QTest::newRow(size + " amber") << screen << amber;
-            QTest::newRow(size + " red") << screen << red;
-            QTest::newRow(size + " flash") << screen << flash;
+            QTest::newRow(size + " sky") << screen << sky << QList<QRgb>();
+            QTest::newRow(size + " amber") << screen << amber << QList<QRgb>();
+            QTest::newRow(size + " red") << screen << red << QList<QRgb>();
+            QTest::newRow(size + " flash") << screen << flash << QList<QRgb>();
         }
+        // More colour pairs than are kept, the time in other colours too: a pair's table is
+        // made again where another pair's was.
+        QTest::newRow("1280 five pairs")
+                << QSize(1280, 720) << QList<QRgb>{0xFF33CCFF, 0xFFCC7000, 0xFFCC2020,
+                                                   0xFF208040, 0xFF6040A0, 0xFF33CCFF}
+                << QList<QRgb>{0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF,
+                               0xFFFFFF00, 0xFFFFFFFF, 0xFF000000};
     }
     void cellsAreTheFill()
     {
         QFETCH(QSize, screen);
         QFETCH(QList<QRgb>, grounds);
+        QFETCH(QList<QRgb>, timeColours);
         const double scale = TimeLayoutScale(QSizeF(screen));
         TimePainter painter;
         painter.picture().resize(screen);
@@ -167,15 +178,18 @@ private Q_SLOTS:
               << QString::fromUtf16(TimeUpText) << u"+00:00:01"_s << u"+00:00:02"_s;
         // The first drawing of each kind of text is filled, the cells made for the next.
         QStringList firsts{texts[0], texts[1], QString::fromUtf16(TimeUpText)};
-        for (const QRgb ground : grounds) {
+        for (qsizetype i = 0; i < grounds.size(); ++i) {
+            const QRgb ground = grounds[i];
+            const QRgb timeColour = i < timeColours.size() ? timeColours[i] : 0xFFFFFFFF;
+            painter.setTextColour(timeColour);
             painter.setGround(ground);
             for (const QString &text : firsts + texts) {
                 const QRectF label = labelFor(painter, text, screen, scale);
                 painter.draw(label, text, scale, false);
                 QVERIFY2(painter.drewFromCells() != firsts.contains(text), qPrintable(text));
                 firsts.removeOne(text);
-                const QImage expected
-                        = wholeDrawing(painter, ground, label, text, false, screen, scale);
+                const QImage expected = wholeDrawing(painter, ground, label, text, false, screen,
+                                                     scale, timeColour);
                 const QImage drawn = painter.picture().toImage();
                 if (drawn != expected) {
                     qint64 wrong = 0;

@@ -426,16 +426,24 @@ void TestGdiplusFlat::fillInPartsMatchesOneFill_data()
     QTest::addColumn<qreal>("emSize");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("antialias");
+    // The painter moved by whole pixels, as a glyph's cell is filled into an image of its own.
+    QTest::addColumn<QPoint>("offset");
     const QString mono = u"Noto Sans Mono CJK SC"_s;
-    QTest::newRow("time") << u"12:34:56"_s << mono << 1 << 218.0 << 980 << true;
-    QTest::newRow("time, aliased") << u"12:34:56"_s << mono << 1 << 218.0 << 980 << false;
-    QTest::newRow("wrapped lines")
-            << u"时间到！时间到！时间到！"_s << u"Noto Sans CJK SC"_s << 1 << 57.0 << 300 << true;
+    const QPoint none;
+    QTest::newRow("time") << u"12:34:56"_s << mono << 1 << 218.0 << 980 << true << none;
+    QTest::newRow("time, aliased") << u"12:34:56"_s << mono << 1 << 218.0 << 980 << false << none;
+    QTest::newRow("time, moved") << u"12:34:56"_s << mono << 1 << 218.0 << 980 << true
+                                 << QPoint(-7, -3);
+    QTest::newRow("wrapped lines") << u"时间到！时间到！时间到！"_s << u"Noto Sans CJK SC"_s << 1
+                                   << 57.0 << 300 << true << none;
+    QTest::newRow("wrapped lines, moved") << u"时间到！时间到！时间到！"_s << u"Noto Sans CJK SC"_s
+                                          << 1 << 57.0 << 300 << true << QPoint(-5, -2);
     QTest::newRow("italic, touching glyphs")
-            << u"ffiffi WAVAWAVA Tj"_s << u"DejaVu Serif"_s << 2 << 41.3 << 700 << true;
+            << u"ffiffi WAVAWAVA Tj"_s << u"DejaVu Serif"_s << 2 << 41.3 << 700 << true << none;
     QTest::newRow("underline and strikeout")
-            << u"over the lazy dog"_s << u"DejaVu Sans"_s << 12 << 33.0 << 300 << true;
-    QTest::newRow("small") << u"iiii.;:|"_s << u"DejaVu Sans Mono"_s << 0 << 7.3 << 50 << true;
+            << u"over the lazy dog"_s << u"DejaVu Sans"_s << 12 << 33.0 << 300 << true << none;
+    QTest::newRow("small") << u"iiii.;:|"_s << u"DejaVu Sans Mono"_s << 0 << 7.3 << 50 << true
+                           << none;
 }
 
 void TestGdiplusFlat::fillInPartsMatchesOneFill()
@@ -446,6 +454,7 @@ void TestGdiplusFlat::fillInPartsMatchesOneFill()
     QFETCH(qreal, emSize);
     QFETCH(int, width);
     QFETCH(bool, antialias);
+    QFETCH(QPoint, offset);
 
     InstalledFamily installed;
     QVERIFY(FindInstalledFamily(family, &installed));
@@ -460,11 +469,13 @@ void TestGdiplusFlat::fillInPartsMatchesOneFill()
     {
         QPainter painter(&whole);
         painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.translate(offset);
         painter.fillPath(path, brush);
     }
     {
         QPainter painter(&parts);
         painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.translate(offset);
         FillPathInParts(painter, path, brush);
     }
     QVERIFY(!inkBounds(whole, 0xFF33CCFF).isEmpty());
