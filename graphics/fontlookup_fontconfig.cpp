@@ -41,8 +41,9 @@ std::atomic<bool> loadingStarted{false};
 
 std::latch &configurationLoaded()
 {
-    static std::latch loaded(1);
-    return loaded;
+    // Never destroyed: the reading thread may count down while the process ends.
+    static std::latch *const loaded = new std::latch(1);
+    return *loaded;
 }
 
 // Where the configuration is being read on its own thread, waits until it has been: two first
