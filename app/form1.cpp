@@ -134,6 +134,8 @@ Form1::Form1(QWidget *parent, TickTimer *timer1, Form1 *leader)
             SetTitleQuietly(this, std::exchange(m_heldTitle, QString()));
     });
 
+    // The first picture is filled; the cells are made once it is on the screen (paintEvent).
+    m_painter.holdCells(m_cellsHeld);
     m_label1.setFont(m_painter.labelFont(1.0));
     m_label1.setCaption(ShownClockText(m_clock.TimeText()));
     m_placedCaption = m_label1.caption();
@@ -657,6 +659,13 @@ QPaintEngine *Form1::paintEngine() const
 
 void Form1::paintEvent(QPaintEvent *event)
 {
+    if (m_cellsHeld) {
+        // Exposed: the window shows its first picture now. Later drawings may make cells; those
+        // of the time shown are made on the next turn, after this paint's picture went out.
+        m_cellsHeld = false;
+        m_painter.holdCells(false);
+        QTimer::singleShot(0, this, [this] { m_painter.makeCells(); });
+    }
     if (ScreenSurface::paintsOnScreen(this)) {
         for (const QRect &rect : event->region())
             m_painter.picture().put(this, rect);

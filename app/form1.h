@@ -283,5 +283,7 @@ private:
     bool m_serving = false;
     // A tick is being shown: the title waits in m_heldTitle until the picture is on screen.
     bool m_holdTitle = false;
+    // The time's cells are made from the first paint on.
+    bool m_cellsHeld = true;
     QString m_heldTitle;
 };

@@ -12,6 +12,7 @@
 #include "theme.h"
 #include "windowmode.h"
 
+#include <fontlookup.h>
 #include <instancechannel.h>
 #include <programlog.h>
 #include <sessionbus.h>
@@ -164,6 +165,8 @@ std::optional<int> handedOver(const QString &channelPath, const CommandLine &lin
 int runWindow(char *argv[], const CommandLine &line, const QString &channelPath)
 {
     const TimerRequest &request = line.request;
+    // Read beside the toolkit's start, which the window's first font look-up follows.
+    StartLoadingFontConfiguration();
     // Before the toolkit's first connection, which a bus that hangs would hold.
     if (LeaveSilentSessionBus())
         say(u"the session bus does not answer; going on without it"_s);

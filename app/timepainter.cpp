@@ -212,7 +212,8 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     // The glyphs are copied from cells where they give the very pixels of the fill.
     m_cells.setLayout(family.installed, FontStyleBits::Bold, emSize, *box);
     m_cells.setColours(m_picture.ground(), m_textColour);
-    if (std::optional<DigitCells::Composition> cells = m_cells.compose(text))
+    if (std::optional<DigitCells::Composition> cells
+        = m_cellsHeld ? std::nullopt : m_cells.compose(text))
         return drawCells({text,
                           *box,
                           {},
@@ -256,6 +257,16 @@ QRegion TimePainter::draw(const QRectF &label, const QString &text, double scale
     m_drawn = std::move(drawn);
     m_drawnCaption = paused;
     return changed;
+}
+
+void TimePainter::makeCells()
+{
+    if (m_cellsHeld || !m_drawn)
+        return;
+    // A text's first asking only notes it, as its first drawing is filled; the second makes
+    // its cells.
+    if (!m_cells.compose(m_drawn->text))
+        m_cells.compose(m_drawn->text);
 }
 
 void TimePainter::putOnScreen(QWidget *widget, const QRegion &changed)

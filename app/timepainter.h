@@ -86,6 +86,12 @@ public:
     QRegion draw(const QRectF &label, const QString &text, double scale, bool captionShown);
     // Whether the last drawing put the time together from cells, not by filling its outlines.
     bool drewFromCells() const { return m_drawn && m_drawn->cells; }
+    // While held, every drawing fills the time: making its cells costs a few fills, which the
+    // window's first picture should not wait for.
+    void holdCells(bool held) { m_cellsHeld = held; }
+    // Makes the cells of the text drawn last where its layout allows them, so that the next
+    // drawing copies them instead of filling.
+    void makeCells();
     // Puts changed, what the last draw() returned, on widget, which paints on screen: the
     // cells drawn are copied from pictures the X server keeps, the ground around them filled,
     // and only the rest is sent as pixels.
@@ -135,6 +141,7 @@ private:
     };
     std::optional<CellPlan> m_cellPlan;
     DigitCells m_cells;
+    bool m_cellsHeld = false;
     PausedCaption m_pausedCaption;
     QRect m_drawnCaption;
     QString m_message;

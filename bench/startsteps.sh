@@ -15,10 +15,12 @@
 #   ground            exec to the ground seen on the screen (the screen probe)
 # Medians of starts 2 to N of each build, the builds' starts interleaved.
 #
-#   bench/startsteps.sh [--starts N] [--cores LIST] [--bus] BUILD_DIR [BUILD_DIR...]
+#   bench/startsteps.sh [--starts N] [--cores LIST] [--bus] BUILD_DIR [BUILD_DIR...] [-- ARGS]
 #
 # --bus gives each start a session bus of its own, as a desktop has (the toolkit's
 # accessibility bridge connects to it when the window is shown); without it there is none.
+# ARGS go to each start after --new-window: `--bus -- 1h --start` starts as bench/peers.sh does,
+# whose first frame is the same probe's (a pixel of the ground) under those conditions.
 # Each BUILD_DIR needs app/tidewell and bench/firstframe. Exits non-zero where a start shows
 # no ground or no trace.
 set -u
@@ -29,6 +31,7 @@ if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
     while [ $# -gt 0 ]; do
         case $1 in
         --cores) cores=$2; shift 2 ;;
+        --) break ;;
         *) shift ;;
         esac
     done
@@ -37,9 +40,10 @@ if [ -z "${TIDEWELL_E2E_DIR:-}" ]; then
     exec "${pin[@]}" "$here/../tests/e2e/session.sh" -- bash "${BASH_SOURCE[0]}" "${args[@]}"
 fi
 
-starts=12 builds=() bus=0
+starts=12 builds=() bus=0 program_args=()
 while [ $# -gt 0 ]; do
     case $1 in
+    --) shift; program_args=("$@"); break ;;
     --starts) starts=$2; shift 2 ;;
     --bus) bus=1; shift ;;
     --cores) shift 2 ;;
@@ -73,7 +77,7 @@ one() {
     # The last start's window may still be on the screen for a moment after its end.
     e2e_wait_until 10 ground_gone || e2e_abort "the last start's window stays on the screen"
     log=$(cd "$E2E_SCRATCH" && TIDEWELL_START_TRACE=1 "$build/bench/firstframe" --linger 300 \
-        "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" -- "$build/app/tidewell" --new-window 2>&1)
+        "${E2E_GROUND_POINT[@]}" "$E2E_GROUND" -- "$build/app/tidewell" --new-window "${program_args[@]}" 2>&1)
     awk -v want="$(IFS='|'; echo "${steps[*]}")" '
         /^exec at / { exec_at = $3 }
         $1 == "tidewell:" && $2 == "start" {
@@ -107,7 +111,15 @@ done
 echo "| build | ${columns//|/ | } |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 for ((b = 0; b < ${#builds[@]}; b++)); do
-    row="| ${builds[$b]##*/}"
+    # A build's folder name, with the folder above it where two builds share one.
+    name=${builds[$b]##*/}
+    for other in "${builds[@]}"; do
+        if [ "$other" != "${builds[$b]}" ] && [ "${other##*/}" = "$name" ]; then
+            name=${builds[$b]%/*}
+            name=${name##*/}/${builds[$b]##*/}
+        fi
+    done
+    row="| $name"
     for ((c = 1; c <= 9; c++)); do
         row+=" | $(cut -f"$c" "$E2E_SCRATCH/build$b.tsv" | median)"
     done

@@ -41,6 +41,11 @@ struct InstalledFamily
     std::vector<InstalledFace> faces;
 };
 
+// Starts reading the font configuration and its caches on a thread of its own, so that the
+// reading goes on beside the rest of the start; the first look-up waits for it to end. Call once
+// the process may have threads, before the first look-up.
+void StartLoadingFontConfiguration();
+
 // Looks name up exactly among the installed families: any of a family's names matches as
 // written, letter case aside, and nothing else does (no aliases such as "sans-serif", no
 // substitution, no name that differs in blanks). Returns false when no installed family has that

@@ -8,10 +8,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +36,23 @@ struct FontSetDeleter
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 using ObjectSetPtr = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+std::atomic<bool> loadingStarted{false};
+
+std::latch &configurationLoaded()
+{
+    // Never destroyed: the reading thread may count down while the process ends.
+    static std::latch *const loaded = new std::latch(1);
+    return *loaded;
+}
+
+// Where the configuration is being read on its own thread, waits until it has been: two first
+// uses at once would each read it.
+void awaitConfiguration()
+{
+    if (loadingStarted.load(std::memory_order_acquire))
+        configurationLoaded().wait();
+}
 
 const FcChar8 *asFcString(const QByteArray &utf8)
 {
@@ -247,10 +267,24 @@ private:
 
 } // namespace
 
+void StartLoadingFontConfiguration()
+{
+    std::latch &loaded = configurationLoaded();
+    if (loadingStarted.exchange(true, std::memory_order_acq_rel))
+        return;
+    // Detached: a process that ends before the reading does (a start that hands its request on)
+    // need not wait for it.
+    std::thread([&loaded] {
+        FcInit();
+        loaded.count_down();
+    }).detach();
+}
+
 bool FindInstalledFamily(const QString &name, InstalledFamily *family)
 {
     if (name.isEmpty())
         return false;
+    awaitConfiguration();
     static LookupCache cache;
     std::optional<InstalledFamily> found = cache.find(name);
     if (!found)
@@ -280,6 +314,7 @@ const InstalledFace *FaceForStyle(const InstalledFamily &family, bool bold, bool
 
 bool FaceHasGlyphs(const InstalledFace &face, const QString &text)
 {
+    awaitConfiguration();
     const QByteArray file = face.file.toUtf8();
     PatternPtr pattern(FcPatternCreate());
     if (file.isEmpty() || !pattern || !FcPatternAddString(pattern.get(), FC_FILE, asFcString(file))
@@ -303,6 +338,7 @@ bool FaceHasGlyphs(const InstalledFace &face, const QString &text)
 
 QString FamilyWithGlyphs(const QString &family, const QString &text)
 {
+    awaitConfiguration();
     QStringList tried;
     QString chosen;
     const auto draws = [&](const QString &name) {

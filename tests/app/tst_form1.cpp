@@ -270,6 +270,22 @@ private Q_SLOTS:
         QCOMPARE(image, fullRedraw(*form));
     }
 
+    // What the window draws before it is shown is filled, as its first picture needs no cells;
+    // they are made once it is exposed, and a tick after it is copied from them.
+    void cellsAfterTheFirstPicture()
+    {
+        const auto form = makeForm();
+        PresetSeconds = 3600;
+        form->clock().ResetCount();
+        form->DrawTime();
+        QVERIFY(!form->painter().drewFromCells());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->clock().ToggleStartPause();
+        QTRY_VERIFY((tick(*form), form->painter().drewFromCells()));
+        QCOMPARE(form->picture().toImage(), fullRedraw(*form));
+    }
+
     void redrawsMatchAFullRedraw_data()
     {
         QTest::addColumn<int>("preset");

@@ -202,6 +202,32 @@ private Q_SLOTS:
         }
     }
 
+    // Held, as until a window's first picture is on the screen, every drawing is filled; the
+    // cells made after it give the next tick, with the pixels of the fill.
+    void heldCellsAreMadeAfter()
+    {
+        TimePainter painter;
+        painter.picture().resize(Screen);
+        painter.setGround(Ground);
+        painter.holdCells(true);
+        const QString first = u"00:10:00"_s;
+        for (int i = 0; i < 3; ++i) {
+            painter.draw(labelFor(painter, first), first, 1.0, false);
+            QVERIFY(!painter.drewFromCells());
+        }
+        painter.makeCells();
+        const QString second = u"00:09:59"_s;
+        painter.draw(labelFor(painter, second), second, 1.0, false);
+        QVERIFY2(!painter.drewFromCells(), "made while held");
+        painter.holdCells(false);
+        painter.makeCells();
+        const QString third = u"00:09:58"_s;
+        const QRectF label = labelFor(painter, third);
+        painter.draw(label, third, 1.0, false);
+        QVERIFY(painter.drewFromCells());
+        QCOMPARE(painter.picture().toImage(), wholeDrawing(painter, Ground, label, third, false));
+    }
+
     // Where cells cannot give the fill's pixels (glyphs so small that their boxes touch), the
     // time is filled as before, with the same picture.
     void tinyTimeIsFilled()

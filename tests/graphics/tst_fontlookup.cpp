@@ -15,9 +15,18 @@ class TestFontLookup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void familyWithGlyphs_data();
     void familyWithGlyphs();
 };
+
+void TestFontLookup::initTestCase()
+{
+    // As a start does: the configuration is read on a thread of its own, and the first look-up
+    // below waits for it, likely still reading. Asked twice, it is read once.
+    StartLoadingFontConfiguration();
+    StartLoadingFontConfiguration();
+}
 
 void TestFontLookup::familyWithGlyphs_data()
 {
