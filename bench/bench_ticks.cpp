@@ -14,10 +14,12 @@
 // gives the time the program's thread and the X server waited for a core since the tick
 // before (the scheduler's run-queue wait, /proc/.../schedstat).
 //
-//   bench_ticks [--ticks N] [--busy N] [--stall MS] [--default-slice]
+//   bench_ticks [--ticks N] [--busy N] [--stall MS] [--default-slice] [--warm]
 //
 // --default-slice runs the tick's thread on the system's default time slice instead of the
-// longer one the tick timer asks for.
+// longer one the tick timer asks for. --warm shows every second the run will count once
+// before the count starts, untimed, so that each glyph's cell is made and kept in the X
+// server before the first timed tick (as if made ahead of its second).
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per tick, the percentiles
 // of the latenesses, and PASS or FAIL for "on screen" at the 99th percentile against 5 ms (the
@@ -75,6 +77,7 @@ struct Options
     int busy = 0;
     int stallMs = 0;
     bool defaultSlice = false;
+    bool warm = false;
 };
 
 Options parse(int argc, char *argv[])
@@ -83,6 +86,10 @@ Options parse(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--default-slice") == 0) {
             options.defaultSlice = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--warm") == 0) {
+            options.warm = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -389,6 +396,16 @@ int main(int argc, char *argv[])
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &form, finishTick);
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &form, finishTick);
 
+    if (options.warm) {
+        // From the last second the run shows up to the first: each drawn and shown once.
+        for (qint32 seconds = Preset - options.ticks - 1; seconds <= Preset; ++seconds) {
+            PresetSeconds = std::max(seconds, 0);
+            clock.ResetCount();
+            ScreenSurface::present();
+        }
+        QCoreApplication::processEvents();
+        std::printf("warmed: %d seconds shown before the count\n", options.ticks + 2);
+    }
     PresetSeconds = Preset;
     clock.ResetCount();
     clock.ToggleStartPause();
