@@ -4,22 +4,26 @@
 // How punctually the main window's count moves, on a real X display: the window counts down as
 // the program does, and every tick is timed against its due time, start + k seconds on
 // CLOCK_BOOTTIME. "delivered" is when the tick's wake-up reaches the event loop; "drawn" when
-// the window's tick handler is done, "sent" after the present; "on screen" when the X server's
-// answer to a request made after the present arrives (it has carried the present out by then),
-// timed by a probe thread; "shown" when the program's thread has that answer, which also holds
-// its own wait for a core after it. Optionally busy-loop processes load the CPUs meanwhile, and
-// the event loop stalls once to see the count recover. Each tick's line also gives the time
-// the program's thread and the X server waited for a core since the tick before (the
-// scheduler's run-queue wait, /proc/.../schedstat).
+// the window's tick handler is done (it has presented the new second by then); "on screen"
+// when the X server's answer to a request made right after that handler arrives (the server
+// has carried the present out by then), asked and timed by a probe thread, so that neither
+// the asking nor the answer waits for the program's thread to get a core again; "shown" when
+// the program's thread has that answer, which also holds its own wait for a core after the
+// present, no part of what the screen shows. Optionally busy-loop processes load the CPUs
+// meanwhile, and the event loop stalls once to see the count recover. Each tick's line also
+// gives the time the program's thread and the X server waited for a core since the tick
+// before (the scheduler's run-queue wait, /proc/.../schedstat).
 //
-//   bench_ticks [--ticks N] [--busy N] [--stall MS] [--default-slice]
+//   bench_ticks [--ticks N] [--busy N] [--stall MS] [--default-slice] [--warm]
 //
 // --default-slice runs the tick's thread on the system's default time slice instead of the
-// longer one the tick timer asks for.
+// longer one the tick timer asks for. --warm shows every second the run will count once
+// before the count starts, untimed, so that each glyph's cell is made and kept in the X
+// server before the first timed tick (as if made ahead of its second).
 //
 // Needs DISPLAY (run it under tests/e2e/session.sh). Prints one line per tick, the percentiles
-// of the latenesses, and PASS or FAIL for "shown" at the 99th percentile against 5 ms; the
-// exit status is 1 on FAIL.
+// of the latenesses, and PASS or FAIL for "on screen" at the 99th percentile against 5 ms (the
+// second as the screen shows it); the exit status is 1 on FAIL.
 #include "form1.h"
 #include "screensurface.h"
 #include "wakeupwatch.h"
@@ -64,7 +68,7 @@ namespace {
 
 constexpr qint64 NsPerMs = 1'000'000;
 constexpr qint32 Preset = 3600;
-constexpr qint64 ShownTargetNs = 5 * NsPerMs;
+constexpr qint64 OnScreenTargetNs = 5 * NsPerMs;
 constexpr double TargetPercentile = 99.0;
 
 struct Options
@@ -73,6 +77,7 @@ struct Options
     int busy = 0;
     int stallMs = 0;
     bool defaultSlice = false;
+    bool warm = false;
 };
 
 Options parse(int argc, char *argv[])
@@ -81,6 +86,10 @@ Options parse(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--default-slice") == 0) {
             options.defaultSlice = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--warm") == 0) {
+            options.warm = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -127,12 +136,21 @@ public:
 
     bool realTime() const { return m_realTime; }
 
-    // Makes the round trip and returns when the answer came, on the tick clock.
-    qint64 roundTrip()
+    // Starts the round trip on the probe's thread and returns at once: the probe, at real-time
+    // priority, makes the request as soon as it is told, not when the program's thread next
+    // runs.
+    void ask()
     {
-        std::unique_lock lock(m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_asked = true;
         m_changed.notify_all();
+    }
+
+    // Waits for the round trip asked for last and returns when its answer came, on the tick
+    // clock.
+    qint64 answer()
+    {
+        std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_asked; });
         return m_answeredAt;
     }
@@ -215,7 +233,7 @@ qint64 summarise(const char *what, std::vector<qint64> lateness)
     std::sort(lateness.begin(), lateness.end());
     const qint64 p99 = percentile(lateness, TargetPercentile);
     const auto over = std::count_if(lateness.begin(), lateness.end(),
-                                    [](qint64 late) { return late > ShownTargetNs; });
+                                    [](qint64 late) { return late > OnScreenTargetNs; });
     std::printf("%s: p50 %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms, min %.3f ms"
                 " (%zu ticks, %td above 5 ms)\n",
                 what, ms(percentile(lateness, 50)), ms(percentile(lateness, 90)), ms(p99),
@@ -320,23 +338,25 @@ int main(int argc, char *argv[])
     int caughtUp = 0;
     CountdownClock &clock = form.clock();
 
-    // After Form1's own handler: the tick has been drawn by now. The present follows when the
-    // event loop has handled what else it has, as in the program; the tick is timed from there.
+    // After Form1's own handler, which draws the tick and presents it: the probe's request
+    // follows the present on the connection at once. The rest of the tick is timed when the
+    // event loop has handled what else it has, as in the program.
     qint64 owed = 0;
     qint64 drawn = 0;
+    qint64 sent = 0;
     QObject::connect(timer, &TickTimer::timeout, &form, [&](qint64 count) {
         drawn = TickTimer::bootTime();
+        // Whatever the handler left unsent goes first (nothing, where it presented).
+        ScreenSurface::present();
+        sent = TickTimer::bootTime();
+        probe.ask();
         owed += count;
     });
     const auto finishTick = [&] {
         if (owed == 0)
             return;
         const qint64 count = std::exchange(owed, 0);
-        // Connected after the window's surface: it has presented already, and this finds
-        // nothing left to send.
-        ScreenSurface::present();
-        const qint64 sent = TickTimer::bootTime();
-        const qint64 onScreen = probe.roundTrip();
+        const qint64 onScreen = probe.answer();
         const qint64 now = TickTimer::bootTime();
         ticks += static_cast<int>(count);
         const qint64 due = timer->startTime() + ticks * timer->interval() * NsPerMs;
@@ -376,6 +396,16 @@ int main(int argc, char *argv[])
     QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &form, finishTick);
     QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &form, finishTick);
 
+    if (options.warm) {
+        // From the last second the run shows up to the first: each drawn and shown once.
+        for (qint32 seconds = Preset - options.ticks - 1; seconds <= Preset; ++seconds) {
+            PresetSeconds = std::max(seconds, 0);
+            clock.ResetCount();
+            ScreenSurface::present();
+        }
+        QCoreApplication::processEvents();
+        std::printf("warmed: %d seconds shown before the count\n", options.ticks + 2);
+    }
     PresetSeconds = Preset;
     clock.ResetCount();
     clock.ToggleStartPause();
@@ -388,8 +418,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     summarise("delivered after due", delivered);
-    summarise("on screen after due", reached);
-    const qint64 shownP99 = summarise("shown after due", shown);
+    const qint64 onScreenP99 = summarise("on screen after due", reached);
+    summarise("shown after due", shown);
     if (options.stallMs > 0) {
         if (rightAgain >= 0)
             std::printf("after the stall the count was right again %.3f ms after it ended;"
@@ -399,8 +429,8 @@ int main(int argc, char *argv[])
         else
             std::printf("after the stall the count was never right again\n");
     }
-    const bool pass = shownP99 <= ShownTargetNs;
-    std::printf("%s: shown p99 %.3f ms against %.0f ms\n", pass ? "PASS" : "FAIL", ms(shownP99),
-                ms(ShownTargetNs));
+    const bool pass = onScreenP99 <= OnScreenTargetNs;
+    std::printf("%s: on screen p99 %.3f ms against %.0f ms\n", pass ? "PASS" : "FAIL",
+                ms(onScreenP99), ms(OnScreenTargetNs));
     return pass ? 0 : 1;
 }
